@@ -1,0 +1,290 @@
+#include "platform/audio/VideoDecoder.h"
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Ten frames at 10 fps, each one solid colour, far enough apart that the codec's loss cannot blur them.
+const std::array<Rgb, 10> kColours = {{{230, 30, 30},
+                                       {30, 220, 30},
+                                       {30, 30, 230},
+                                       {240, 240, 240},
+                                       {20, 20, 20},
+                                       {230, 220, 30},
+                                       {30, 220, 220},
+                                       {220, 30, 220},
+                                       {128, 128, 128},
+                                       {240, 140, 30}}};
+constexpr int kW = 64, kH = 48, kFps = 10;
+
+// Writes the colour frames as MPEG-4 Part 2 in an MP4 file; returns an empty string on success.
+std::string WriteTestVideo(const std::string& path) {
+    AVFormatContext* oc = nullptr;
+    if (avformat_alloc_output_context2(&oc, nullptr, "mp4", path.c_str()) < 0) return "no mp4 muxer";
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    if (!codec) return "no mpeg4 encoder";
+    AVStream* st = avformat_new_stream(oc, nullptr);
+    AVCodecContext* enc = avcodec_alloc_context3(codec);
+    enc->width = kW;
+    enc->height = kH;
+    enc->time_base = AVRational{1, kFps};
+    enc->framerate = AVRational{kFps, 1};
+    enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    enc->gop_size = 5;
+    enc->max_b_frames = 0;
+    enc->qmin = 1;
+    enc->qmax = 3;
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    std::string err;
+    if (avcodec_open2(enc, codec, nullptr) < 0) err = "cannot open encoder";
+    if (err.empty()) {
+        avcodec_parameters_from_context(st->codecpar, enc);
+        st->time_base = enc->time_base;
+        if (avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) err = "cannot write " + path;
+    }
+    if (err.empty() && avformat_write_header(oc, nullptr) < 0) err = "cannot write header";
+
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_RGBA, kW, kH, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+    auto drain = [&] {
+        while (avcodec_receive_packet(enc, pkt) == 0) {
+            // Without a duration the muxer's edit list ends at the last frame's start and cuts it.
+            pkt->duration = 1;
+            av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+            pkt->stream_index = st->index;
+            av_interleaved_write_frame(oc, pkt);
+        }
+    };
+    if (err.empty()) {
+        frame->format = enc->pix_fmt;
+        frame->width = kW;
+        frame->height = kH;
+        av_frame_get_buffer(frame, 0);
+        std::vector<uint8_t> rgba(kW * kH * 4);
+        for (int i = 0; i < static_cast<int>(kColours.size()); ++i) {
+            for (int p = 0; p < kW * kH; ++p) {
+                rgba[p * 4 + 0] = static_cast<uint8_t>(kColours[i].r);
+                rgba[p * 4 + 1] = static_cast<uint8_t>(kColours[i].g);
+                rgba[p * 4 + 2] = static_cast<uint8_t>(kColours[i].b);
+                rgba[p * 4 + 3] = 255;
+            }
+            av_frame_make_writable(frame);
+            const uint8_t* src[1] = {rgba.data()};
+            int srcStride[1] = {kW * 4};
+            sws_scale(sws, src, srcStride, 0, kH, frame->data, frame->linesize);
+            frame->pts = i;
+            avcodec_send_frame(enc, frame);
+            drain();
+        }
+        avcodec_send_frame(enc, nullptr);
+        drain();
+        av_write_trailer(oc);
+    }
+    sws_freeContext(sws);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&enc);
+    if (oc->pb) avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    return err;
+}
+
+class VideoDecoderTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("lq_video_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        video_ = (dir_ / "colours.mp4").string();
+        writeError_ = WriteTestVideo(video_);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    void SetUp() override {
+        ASSERT_EQ(writeError_, "");
+        sink_ = lq::Log::AddSink([this](lq::Log::Level level, std::string_view line) {
+            if (level == lq::Log::Level::Error) errors_.emplace_back(line);
+        });
+    }
+    void TearDown() override { lq::Log::RemoveSink(sink_); }
+
+    // Index of the test colour nearest to the frame's centre pixel, or -1 when none is close.
+    static int ColourIndex(const std::vector<uint8_t>& rgba) {
+        const uint8_t* p = &rgba[((kH / 2) * kW + kW / 2) * 4];
+        int best = -1, bestDist = 1 << 30;
+        for (int i = 0; i < static_cast<int>(kColours.size()); ++i) {
+            int dr = p[0] - kColours[i].r, dg = p[1] - kColours[i].g, db = p[2] - kColours[i].b;
+            int d = dr * dr + dg * dg + db * db;
+            if (d < bestDist) bestDist = d, best = i;
+        }
+        return bestDist <= 3 * 30 * 30 ? best : -1;
+    }
+
+    static fs::path dir_;
+    static std::string video_;
+    static std::string writeError_;
+    int sink_ = 0;
+    std::vector<std::string> errors_;
+};
+
+fs::path VideoDecoderTest::dir_;
+std::string VideoDecoderTest::video_;
+std::string VideoDecoderTest::writeError_;
+
+TEST_F(VideoDecoderTest, OpensWithSizeAndDuration) {
+    lq::VideoDecoder d;
+    ASSERT_TRUE(d.Open(video_));
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(d.Width(), kW);
+    EXPECT_EQ(d.Height(), kH);
+    EXPECT_NEAR(d.Duration(), 1.0, 0.11);
+    EXPECT_TRUE(errors_.empty());
+    d.Close();
+    EXPECT_FALSE(d.IsOpen());
+    EXPECT_EQ(d.Width(), 0);
+    std::vector<uint8_t> rgba{1, 2, 3};
+    EXPECT_FALSE(d.FrameAt(0, rgba));
+    EXPECT_EQ(rgba.size(), 3u);
+}
+
+TEST_F(VideoDecoderTest, EveryFrameShowsItsColourInOrder) {
+    lq::VideoDecoder d;
+    ASSERT_TRUE(d.Open(video_));
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 10; ++i) {
+        // Mid-frame times, and a time just before the next frame is due.
+        ASSERT_TRUE(d.FrameAt(i * 0.1 + 0.05, rgba)) << i;
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(kW * kH * 4));
+        EXPECT_EQ(ColourIndex(rgba), i) << "at " << i * 0.1 + 0.05;
+        EXPECT_EQ(rgba[3], 255);
+        ASSERT_TRUE(d.FrameAt(i * 0.1 + 0.099, rgba));
+        EXPECT_EQ(ColourIndex(rgba), i);
+    }
+}
+
+TEST_F(VideoDecoderTest, SkippingAheadAndGoingBack) {
+    lq::VideoDecoder d;
+    ASSERT_TRUE(d.Open(video_));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(d.FrameAt(-3.0, rgba));
+    EXPECT_EQ(ColourIndex(rgba), 0);
+    ASSERT_TRUE(d.FrameAt(0.72, rgba));
+    EXPECT_EQ(ColourIndex(rgba), 7);
+    ASSERT_TRUE(d.FrameAt(0.31, rgba)); // earlier time: rewinds and decodes forward
+    EXPECT_EQ(ColourIndex(rgba), 3);
+}
+
+TEST_F(VideoDecoderTest, WithoutLoopingThePastEndKeepsTheLastFrame) {
+    lq::VideoDecoder d;
+    ASSERT_TRUE(d.Open(video_));
+    std::vector<uint8_t> rgba;
+    for (double t : {0.95, 1.5, 30.0, 30.0}) {
+        ASSERT_TRUE(d.FrameAt(t, rgba)) << t;
+        EXPECT_EQ(ColourIndex(rgba), 9) << t;
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(VideoDecoderTest, LoopingWrapsToTheFirstFrame) {
+    lq::VideoDecoder d;
+    d.SetLooping(true); // set before Open: the flag outlives the file
+    ASSERT_TRUE(d.Open(video_));
+    EXPECT_TRUE(d.Looping());
+    std::vector<uint8_t> rgba;
+    // Play through three times as a view would, frame by frame at 60 fps.
+    int wraps = 0, last = -1;
+    for (int f = 0; f < 180; ++f) {
+        double t = f / 60.0;
+        ASSERT_TRUE(d.FrameAt(t, rgba)) << t;
+        int c = ColourIndex(rgba);
+        double local = std::fmod(t, d.Duration());
+        EXPECT_EQ(c, std::min(9, static_cast<int>(local * 10 + 1e-9))) << "at " << t;
+        if (c == 0 && last == 9) ++wraps;
+        last = c;
+    }
+    EXPECT_EQ(wraps, 2);
+    ASSERT_TRUE(d.FrameAt(5.23, rgba));
+    EXPECT_EQ(ColourIndex(rgba), 2);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(VideoDecoderTest, ReopeningReplacesTheFile) {
+    lq::VideoDecoder d;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(d.Open(video_));
+    ASSERT_TRUE(d.FrameAt(0.85, rgba));
+    ASSERT_TRUE(d.Open(video_));
+    ASSERT_TRUE(d.FrameAt(0.0, rgba));
+    EXPECT_EQ(ColourIndex(rgba), 0);
+    EXPECT_FALSE(d.Open((dir_ / "nothing_here.mp4").string()));
+    EXPECT_FALSE(d.IsOpen()); // a failed open leaves no earlier file behind
+    EXPECT_FALSE(d.FrameAt(0.0, rgba));
+}
+
+TEST_F(VideoDecoderTest, BadFilesFailWithAnErrorNamingThem) {
+    // A download cache can hold a missing, empty, cut-off or foreign file.
+    std::vector<char> good;
+    {
+        std::ifstream in(video_, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(good.size(), 200u);
+    auto write = [&](const std::string& name, const std::vector<char>& bytes) {
+        std::string p = (dir_ / name).string();
+        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    };
+    std::mt19937 rng(7);
+    std::vector<char> garbage(4096);
+    for (char& c : garbage)
+        c = static_cast<char>(rng());
+    std::vector<char> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    std::string text = "<html><body>404 Not Found</body></html>";
+
+    const std::vector<std::string> paths = {
+        (dir_ / "missing.mp4").string(),
+        write("empty.mp4", {}),
+        write("garbage.mp4", garbage),
+        write("cut.mp4", cut),
+        write("page.mp4", std::vector<char>(text.begin(), text.end())),
+    };
+    for (const std::string& p : paths) {
+        SCOPED_TRACE(p);
+        errors_.clear();
+        lq::VideoDecoder d;
+        std::vector<uint8_t> rgba;
+        bool opened = d.Open(p);
+        // libav may accept a cut file's header and find nothing to decode: then no frame comes out.
+        bool decoded = opened && d.FrameAt(0.0, rgba);
+        EXPECT_FALSE(decoded);
+        ASSERT_FALSE(errors_.empty());
+        EXPECT_NE(errors_[0].find(p), std::string::npos) << errors_[0];
+    }
+}
+
+} // namespace
