@@ -1,0 +1,29 @@
+#include "game/SectionSettings.h"
+
+#include "game/BoolStore.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace lq {
+
+int SectionSettings::LastLevel() {
+    return PlayerPrefs::GetInt(LastLevelKey, 1);
+}
+void SectionSettings::SetLastLevel(int level) {
+    PlayerPrefs::SetInt(LastLevelKey, level);
+}
+
+int SectionSettings::CurrentLevel() {
+    return PlayerPrefs::GetInt(CurrentLevelkey, LastLevel());
+}
+void SectionSettings::SetCurrentLevel(int level) {
+    PlayerPrefs::SetInt(CurrentLevelkey, level);
+}
+
+bool SectionSettings::SoundEnable() {
+    return BoolStore::GetBool(SoundKey, true);
+}
+void SectionSettings::SetSoundEnable(bool enable) {
+    BoolStore::SetBool(SoundKey, enable);
+}
+
+} // namespace lq

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace lq {
+
+/// The game's persistent settings: static calls on KeyValueStore::Default(), which stays in memory
+/// until the program opens its file. Safe from any thread; not from static destructors.
+/// Setters return false when the value could not be stored (the failure is logged).
+class PlayerPrefs {
+  public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static bool SetInt(std::string_view key, int value);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static bool SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static bool SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
+    /// Every write is durable when it returns; this only compacts the store's log.
+    static bool Save();
+};
+
+} // namespace lq
