@@ -1,0 +1,340 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/tween/Tween.h"
+
+namespace lq {
+
+Scene* Scene::current_ = nullptr;
+
+Scene::Scene() {
+    previous_ = current_;
+    current_ = this;
+    Tweens::KillAll();
+}
+
+Scene::~Scene() {
+    // Tear down children before parents so no hierarchy link dangles.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    Tweens::KillAll();
+    std::vector<GameObject*> roots;
+    for (auto& go : objects_)
+        if (!go->transform()->parent()) roots.push_back(go.get());
+    for (GameObject* r : roots) DestroyObjectTree(r);
+    objects_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    if (current_ == this) current_ = previous_;
+}
+
+void Scene::AddObject(GameObject* go) {
+    go->scene_ = this;
+    go->sceneIndex_ = objects_.size();
+    objects_.emplace_back(go);
+    RegisterBehaviour(go->transform());
+}
+
+void Scene::RegisterBehaviour(Component* c) {
+    c->sequence_ = nextSequence_++;
+    behaviours_.push_back({c, c->handle(), c->ExecutionOrder(), c->sequence_});
+    behavioursDirty_ = true;
+}
+
+void Scene::ComponentActivated(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        // Awake may have deactivated the object or destroyed the component.
+        if (!Object::IsAlive(c->handle()) || !c->gameObject()->activeInHierarchy()) return;
+    }
+    if (c->enabled_ && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+        if (!Object::IsAlive(c->handle())) return;
+        if (!c->started_ && !c->inStartQueue_) {
+            c->inStartQueue_ = true;
+            startQueue_.push_back(Ref<Component>(c));
+        }
+    }
+}
+
+void Scene::ComponentDeactivated(Component* c, bool stopRoutines) {
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (stopRoutines) StopRoutinesOf(c);
+}
+
+void Scene::ActivateTree(GameObject* root) {
+    if (!root) return;
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        order.push_back(g);
+        auto& kids = g->transform()->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    for (GameObject* g : order) g->SetBuilding(false);
+    // Active-in-hierarchy flags were kept up to date while building; now run the callbacks.
+    for (GameObject* g : order) {
+        if (!Object::IsAlive(g->handle()) || !g->activeInHierarchy()) continue;
+        std::vector<Component*> comps;
+        for (auto& c : g->components()) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (Object::IsAlive(c->handle())) ComponentActivated(c);
+    }
+}
+
+void Scene::RunStarts() {
+    // Starts may queue more starts (objects made in Start); those run in the same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c) continue;
+        c->inStartQueue_ = false;
+        if (c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue; // it starts when it is enabled again
+        c->started_ = true;
+        c->Start();
+    }
+    startQueue_.clear();
+}
+
+template <class F>
+void Scene::ForEachStarted(F&& f) {
+    if (behavioursDirty_) {
+        std::erase_if(behaviours_, [](const Behaviour& b) { return !Object::IsAlive(b.h); });
+        std::stable_sort(behaviours_.begin(), behaviours_.end(), [](const Behaviour& a, const Behaviour& b) {
+            return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+        });
+        behavioursDirty_ = false;
+    }
+    size_t n = behaviours_.size(); // components added during the pass wait for the next one
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour b = behaviours_[i];
+        if (!Object::IsAlive(b.h)) {
+            behavioursDirty_ = true;
+            continue;
+        }
+        Component* c = b.c;
+        if (!c->started_ || !c->enabled_ || c->IsDestroying()) continue;
+        GameObject* go = c->gameObject();
+        if (!go->activeInHierarchy()) continue;
+        f(c);
+    }
+}
+
+void Scene::Step(float dt) {
+    Scene* prevCurrent = current_;
+    current_ = this;
+    Time::frameCount++;
+    Time::deltaTime = dt;
+    Time::timeAsDouble += dt;
+
+    for (SceneSystem* s : systemOrder_) s->BeginFrame();
+    RunStarts();
+
+    fixedAccumulator_ += dt;
+    const double fixed = Time::fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= fixed) {
+        fixedAccumulator_ -= fixed;
+        Time::inFixedStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
+        ForEachStarted([](Component* c) { c->FixedUpdate(); });
+        for (SceneSystem* s : systemOrder_) s->FixedStep(Time::fixedDeltaTime);
+        Time::inFixedStep = false;
+        Time::deltaTime = dt;
+        RunStarts();
+    }
+
+    ForEachStarted([](Component* c) { c->Update(); });
+    RunRoutines(false);
+    Tweens::Update();
+    ForEachStarted([](Component* c) { c->LateUpdate(); });
+    for (SceneSystem* s : systemOrder_) s->Render();
+    RunRoutines(true);
+    FlushDestroys();
+    current_ = prevCurrent ? prevCurrent : this;
+}
+
+void Scene::Advance(float seconds, float dt) {
+    int frames = int(seconds / dt + 0.5f);
+    Frames(frames, dt);
+}
+
+void Scene::Frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) Step(dt);
+}
+
+void Scene::CallOnGUI() {
+    ForEachStarted([](Component* c) { c->OnGUI(); });
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    ForEachStarted([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+RoutineHandle Scene::StartRoutine(Component* host, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    uint64_t id = nextRoutineId_++;
+    if (!Routine::Begin(h)) {
+        h.destroy();
+        return {id};
+    }
+    routines_.push_back({id, host, host->handle(), h, Time::frameCount});
+    return {id};
+}
+
+void Scene::KillRoutine(RoutineEntry& r) {
+    if (r.dead) return;
+    r.dead = true;
+    if (r.id == runningRoutine_) return; // still executing: freed once it suspends
+    r.handle.destroy();
+    r.handle = {};
+}
+
+void Scene::StopRoutine(RoutineHandle rh) {
+    for (auto& r : routines_)
+        if (r.id == rh.id) KillRoutine(r);
+}
+
+void Scene::StopRoutinesOf(const Component* host) {
+    for (auto& r : routines_)
+        if (r.host == host) KillRoutine(r);
+}
+
+void Scene::RunRoutines(bool endOfFrame) {
+    double now = Time::timeAsDouble;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].dead) continue;
+        // A routine never resumes in the same phase pass it suspended in.
+        if (!endOfFrame && routines_[i].suspendFrame == Time::frameCount) continue;
+        Routine::Handle h = routines_[i].handle;
+        if (!Object::IsAlive(routines_[i].hostHandle)) {
+            routines_[i].dead = true;
+            h.destroy();
+            routines_[i].handle = {};
+            continue;
+        }
+        if (endOfFrame) {
+            // Only routines (or their innermost child) waiting for the end of the frame move now.
+            auto* p = &h.promise();
+            while (p->child) p = &p->child.promise();
+            if (p->wait != Routine::Wait::EndOfFrame) continue;
+        }
+        runningRoutine_ = routines_[i].id;
+        bool alive = Routine::Step(h, now, endOfFrame);
+        runningRoutine_ = 0;
+        // The entry may have moved if the routine started others.
+        RoutineEntry& e = routines_[i];
+        if (!alive || e.dead) {
+            // A routine stopped from inside itself is freed only now that it has suspended.
+            e.dead = true;
+            if (e.handle) e.handle.destroy();
+            e.handle = {};
+        } else {
+            e.suspendFrame = Time::frameCount;
+        }
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
+}
+
+void Scene::Destroy(Object* obj) {
+    if (!obj || obj->destroying_) return;
+    obj->destroying_ = true;
+    Scene* s = nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) s = go->scene();
+    else if (auto* c = dynamic_cast<Component*>(obj)) s = c->gameObject() ? c->gameObject()->scene() : nullptr;
+    if (!s) s = current_;
+    if (s) s->destroyQueue_.push_back(obj->handle());
+}
+
+void Scene::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    Scene* s = nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) s = go->scene();
+    else if (auto* c = dynamic_cast<Component*>(obj)) s = c->gameObject() ? c->gameObject()->scene() : nullptr;
+    if (!s) s = current_;
+    if (s) s->DestroyNow(obj);
+}
+
+void Scene::FlushDestroys() {
+    // Destroys requested by OnDestroy run in the same flush.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (Object* o = Object::Resolve(destroyQueue_[i])) DestroyNow(o);
+    destroyQueue_.clear();
+}
+
+void Scene::DestroyNow(Object* obj) {
+    if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectTree(go);
+    else if (auto* c = dynamic_cast<Component*>(obj)) DestroyComponent(c);
+}
+
+void Scene::DestroyComponent(Component* c) {
+    if (dynamic_cast<Transform*>(c)) return; // a transform goes with its object
+    GameObject* go = c->gameObject();
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    StopRoutinesOf(c);
+    behavioursDirty_ = true;
+    go->RemoveComponent(c);
+}
+
+void Scene::DestroyObjectTree(GameObject* go) {
+    // Collect the subtree, parents first.
+    std::vector<GameObject*> order{go};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (Transform* child : order[i]->transform()->children()) order.push_back(child->gameObject());
+    for (GameObject* g : order) {
+        g->destroying_ = true;
+        for (auto& c : g->components()) {
+            Component* comp = c.get();
+            if (comp->enableCalled_) {
+                comp->enableCalled_ = false;
+                comp->OnDisable();
+            }
+        }
+    }
+    for (GameObject* g : order)
+        for (auto& c : g->components()) {
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+            StopRoutinesOf(c.get());
+        }
+    if (Transform* p = go->transform()->parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), go->transform()), sib.end());
+        go->transform()->parent_ = nullptr;
+    }
+    behavioursDirty_ = true;
+    // Delete children before parents.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        g->transform()->children_.clear();
+        size_t idx = g->sceneIndex_;
+        if (idx < objects_.size() && objects_[idx].get() == g) {
+            std::unique_ptr<GameObject> dead = std::move(objects_[idx]);
+            if (idx != objects_.size() - 1) {
+                objects_[idx] = std::move(objects_.back());
+                objects_[idx]->sceneIndex_ = idx;
+            }
+            objects_.pop_back();
+            dead.reset();
+        }
+    }
+}
+
+} // namespace lq

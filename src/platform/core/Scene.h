@@ -1,0 +1,145 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/routine/Routine.h"
+
+namespace lq {
+
+/// An engine service that lives with a scene and hooks into its frame (physics, rendering, audio…).
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    /// Before anything else in a frame.
+    virtual void BeginFrame() {}
+    /// Once per fixed step, after every FixedUpdate: step the world and deliver its contacts.
+    virtual void FixedStep(float dt) {}
+    /// After LateUpdate: draw.
+    virtual void Render() {}
+    /// Lower runs first among systems.
+    virtual int Order() const { return 0; }
+};
+
+/// The single scene: owns every GameObject and runs the frame in this order:
+/// input (BeginFrame) → Start of new components → fixed steps (FixedUpdate, physics, contacts) →
+/// Update → routines → tweens → LateUpdate → render → end-of-frame routines → deferred destroys.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The scene new objects go to (the most recently created one that still exists).
+    static Scene* Current() { return current_; }
+
+    /// Runs one frame of `dt` game seconds.
+    void Step(float dt);
+    /// Runs frames of 1/60 s until `seconds` of game time have passed.
+    void Advance(float seconds, float dt = 1.0f / 60.0f);
+    void Frames(int n, float dt = 1.0f / 60.0f);
+
+    /// Deferred to the end of the frame; children still count until then.
+    static void Destroy(Object* obj);
+    static void DestroyImmediate(Object* obj);
+
+    /// Runs Awake and OnEnable for everything under `root` that is active in the hierarchy.
+    void ActivateTree(GameObject* root);
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& go : objects_) {
+            if (go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+            for (auto* c : go->GetComponents<T>()) out.push_back(c);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    template <class T>
+    T* GetSystem() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T, class... Args>
+    T* GetOrAddSystem(Args&&... args) {
+        if (auto* s = GetSystem<T>()) return s;
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = s.get();
+        systems_[std::type_index(typeid(T))] = std::move(s);
+        systemOrder_.push_back(raw);
+        std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                         [](SceneSystem* a, SceneSystem* b) { return a->Order() < b->Order(); });
+        return raw;
+    }
+
+    /// Calls OnGUI on every active component (the renderer calls it after the UI).
+    void CallOnGUI();
+    /// Delivers the app's pause state to every active component.
+    void SendApplicationPause(bool paused);
+
+    // Routines (used by Component).
+    RoutineHandle StartRoutine(Component* host, Routine routine);
+    void StopRoutine(RoutineHandle h);
+    void StopRoutinesOf(const Component* host);
+    size_t RoutineCount() const { return routines_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void AddObject(GameObject* go);
+    void RegisterBehaviour(Component* c);
+    void ComponentActivated(Component* c);
+    void ComponentDeactivated(Component* c, bool stopRoutines);
+    void RunStarts();
+    template <class F>
+    void ForEachStarted(F&& f);
+    void RunRoutines(bool endOfFrame);
+    void FlushDestroys();
+    void DestroyNow(Object* obj);
+    void DestroyObjectTree(GameObject* go);
+    void DestroyComponent(Component* c);
+
+    struct Behaviour {
+        Component* c;
+        ObjectHandle h;
+        int order;
+        uint64_t seq;
+    };
+    struct RoutineEntry {
+        uint64_t id;
+        Component* host;
+        ObjectHandle hostHandle;
+        Routine::Handle handle;
+        int64_t suspendFrame;
+        bool dead = false;
+    };
+
+    static Scene* current_;
+    Scene* previous_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour> behaviours_;
+    bool behavioursDirty_ = false;
+    std::vector<Ref<Component>> startQueue_;
+    void KillRoutine(RoutineEntry& r);
+    std::vector<RoutineEntry> routines_;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t runningRoutine_ = 0;
+    std::vector<ObjectHandle> destroyQueue_;
+    std::map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+    std::vector<SceneSystem*> systemOrder_;
+    double fixedAccumulator_ = 0;
+    uint64_t nextSequence_ = 1;
+};
+
+} // namespace lq
