@@ -1,0 +1,248 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/core/Log.h"
+#include "platform/services/Settings.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <mutex>
+
+namespace lq {
+namespace {
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsHttpUrl(const std::string& url) {
+    auto lower = [&](size_t n) {
+        std::string s = url.substr(0, n);
+        for (auto& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    return lower(7) == "http://" || lower(8) == "https://";
+}
+} // namespace
+
+struct HttpClient::Transfer {
+    std::shared_ptr<HttpRequest> request;
+    CURL* easy = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::size_t maxBytes = 0;
+    bool tooBig = false;
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        size_t n = size * count;
+        auto& body = t->request->body_;
+        if (body.size() + n > t->maxBytes) {
+            t->tooBig = true;
+            return 0; // makes curl stop with a write error
+        }
+        body.insert(body.end(), data, data + n);
+        return n;
+    }
+};
+
+bool HttpRequest::Wait(double seconds) const {
+    std::unique_lock lock(waitMutex_);
+    auto done = [this] { return Done(); };
+    if (seconds < 0) {
+        waitCv_.wait(lock, done);
+        return true;
+    }
+    return waitCv_.wait_for(lock, std::chrono::duration<double>(seconds), done);
+}
+
+void HttpRequest::Cancel() {
+    cancel_ = true;
+    if (!Ended() && client_) client_->Wake();
+}
+
+HttpClient::Options HttpClient::Options::FromSettings() {
+    Options o;
+    o.connectTimeoutSeconds = Settings::GetInt("http.connecttimeout", int(o.connectTimeoutSeconds));
+    o.lowSpeedSeconds = Settings::GetInt("http.lowspeedtime", int(o.lowSpeedSeconds));
+    int maxBytes = Settings::GetInt("http.maxbytes", int(o.maxBytes));
+    if (maxBytes > 0) o.maxBytes = std::size_t(maxBytes);
+    return o;
+}
+
+HttpClient::HttpClient() : HttpClient(Options::FromSettings()) {}
+
+HttpClient::HttpClient(Options options) : options_(options) {
+    GlobalInit();
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    Wake();
+    if (thread_.joinable()) thread_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+HttpClient& HttpClient::Shared() {
+    static HttpClient client;
+    return client;
+}
+
+void HttpClient::Wake() {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url,
+                                             std::function<void(HttpRequest&)> onDone) {
+    auto request = std::make_shared<HttpRequest>();
+    request->url_ = url;
+    request->onDone_ = std::move(onDone);
+    request->client_ = this;
+    if (!IsHttpUrl(url)) {
+        request->networkError_ = true;
+        request->errorText_ = "only http and https addresses can be fetched";
+        Finish(request);
+        return request;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_) {
+            request->networkError_ = true;
+            request->errorText_ = "cancelled";
+        } else {
+            queued_.push_back(request);
+        }
+    }
+    if (request->networkError_)
+        Finish(request);
+    else
+        Wake();
+    return request;
+}
+
+void HttpClient::Finish(const std::shared_ptr<HttpRequest>& request) {
+    request->ended_.store(true, std::memory_order_release);
+    if (request->onDone_) {
+        try {
+            request->onDone_(*request);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("HTTP completion callback threw: ") + e.what());
+        }
+        request->onDone_ = nullptr;
+    }
+    {
+        std::lock_guard lock(request->waitMutex_);
+        request->done_.store(true, std::memory_order_release);
+    }
+    request->waitCv_.notify_all();
+}
+
+void HttpClient::Run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Transfer>> active;
+
+    auto end = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it, CURLcode rc) {
+        Transfer& t = *it->second;
+        HttpRequest& r = *t.request;
+        if (t.request->cancel_) {
+            r.networkError_ = true;
+            r.errorText_ = "cancelled";
+        } else if (t.tooBig) {
+            r.networkError_ = true;
+            r.errorText_ = "response larger than " + std::to_string(t.maxBytes) + " bytes";
+        } else if (rc != CURLE_OK) {
+            r.networkError_ = true;
+            r.errorText_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(rc);
+        } else {
+            long status = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+            r.status_ = status;
+            if (status >= 400) {
+                r.httpError_ = true;
+                r.errorText_ = "HTTP " + std::to_string(status);
+            }
+        }
+        if (r.networkError_ || r.httpError_) r.body_.clear();
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        auto request = t.request;
+        active.erase(it);
+        Finish(request);
+    };
+
+    for (;;) {
+        std::vector<std::shared_ptr<HttpRequest>> incoming;
+        bool stopping;
+        {
+            std::lock_guard lock(mutex_);
+            incoming.swap(queued_);
+            stopping = stop_;
+        }
+        for (auto& request : incoming) {
+            auto t = std::make_unique<Transfer>();
+            t->request = request;
+            t->maxBytes = options_.maxBytes;
+            t->easy = curl_easy_init();
+            CURL* e = t->easy;
+            curl_easy_setopt(e, CURLOPT_URL, request->url_.c_str());
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+            // Certificate checks are curl's defaults; stated here so nobody "fixes" them off.
+            curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
+            curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+            curl_easy_setopt(e, CURLOPT_USERAGENT, "LarkenQuest/0.1");
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Transfer::OnBody);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+            curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+            curl_multi_add_handle(multi, e);
+            active.emplace(e, std::move(t));
+        }
+
+        for (auto it = active.begin(); it != active.end();) {
+            auto next = std::next(it);
+            if (stopping) it->second->request->cancel_ = true;
+            if (it->second->request->cancel_) end(it, CURLE_ABORTED_BY_CALLBACK);
+            it = next;
+        }
+        if (stopping) {
+            std::vector<std::shared_ptr<HttpRequest>> late;
+            {
+                std::lock_guard lock(mutex_);
+                late.swap(queued_);
+            }
+            for (auto& r : late) {
+                r->networkError_ = true;
+                r->errorText_ = "cancelled";
+                Finish(r);
+            }
+            return;
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = active.find(msg->easy_handle);
+            if (it != active.end()) end(it, msg->data.result);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+} // namespace lq

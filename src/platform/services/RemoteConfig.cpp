@@ -1,0 +1,218 @@
+#include "platform/services/RemoteConfig.h"
+
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <set>
+
+namespace lq {
+namespace {
+// Remote configuration addresses may carry an API key in the query: never log it.
+std::string Shown(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+std::string UtcText(double secondsSinceEpoch) {
+    std::time_t t = std::time_t(secondsSinceEpoch);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    return buf;
+}
+} // namespace
+
+const char* FetchStatusName(FetchStatus status) {
+    switch (status) {
+    case FetchStatus::Success:
+        return "Success";
+    case FetchStatus::Failure:
+        return "Failure";
+    case FetchStatus::Pending:
+        return "Pending";
+    }
+    return "?";
+}
+
+const char* FetchFailureReasonName(FetchFailureReason reason) {
+    switch (reason) {
+    case FetchFailureReason::None:
+        return "None";
+    case FetchFailureReason::Invalid:
+        return "Invalid";
+    case FetchFailureReason::Throttled:
+        return "Throttled";
+    case FetchFailureReason::Error:
+        return "Error";
+    }
+    return "?";
+}
+
+RemoteConfig::Config RemoteConfig::Config::FromSettings() {
+    Config c;
+    c.url = Settings::GetString("remoteconfig.url", "");
+    c.throttleMax = Settings::GetInt("remoteconfig.throttle.max", c.throttleMax);
+    c.throttleWindow = Settings::GetFloat("remoteconfig.throttle.window", float(c.throttleWindow));
+    return c;
+}
+
+RemoteConfig::RemoteConfig() : RemoteConfig(Config::FromSettings()) {}
+
+RemoteConfig::RemoteConfig(Config config, HttpClient* http)
+    : config_(std::move(config)), http_(http ? http : &HttpClient::Shared()) {}
+
+RemoteConfig::~RemoteConfig() {
+    // A fetch's completion refers to this object: wait for the ones in flight (they are bounded by
+    // the HTTP client's timeouts).
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return inFlight_ == 0; });
+    lock.unlock();
+    worker_.WaitIdle();
+}
+
+double RemoteConfig::Now() const {
+    if (config_.now) return config_.now();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+Task RemoteConfig::SetDefaults(std::map<std::string, std::string> defaults) {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        defaults_ = std::move(defaults);
+    }
+    worker_.Post([task]() mutable { task.Complete(); });
+    return task;
+}
+
+Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
+    Task task;
+    std::unique_lock lock(mutex_);
+    double now = Now();
+    if (cacheExpirySeconds > 0 && lastSuccess_ >= 0 && now - lastSuccess_ < cacheExpirySeconds) {
+        info_ = FetchInfo{FetchStatus::Success, FetchFailureReason::None, ""};
+        worker_.Post([task]() mutable { task.Complete(); });
+        return task;
+    }
+    if (config_.url.empty()) {
+        ++inFlight_;
+        lock.unlock();
+        worker_.Post([this, task] {
+            FinishFetch(task, false, FetchFailureReason::Error,
+                        "no address is set (setting remoteconfig.url)", {});
+        });
+        return task;
+    }
+    while (!attempts_.empty() && now - attempts_.front() >= config_.throttleWindow)
+        attempts_.pop_front();
+    if (config_.throttleMax > 0 && int(attempts_.size()) >= config_.throttleMax) {
+        std::string until = UtcText(attempts_.front() + config_.throttleWindow);
+        info_ = FetchInfo{FetchStatus::Failure, FetchFailureReason::Throttled, until};
+        Log::Error("Remote config: fetch throttled until " + until);
+        worker_.Post([task]() mutable { task.Fault(TaskError{"fetch throttled", "Throttled"}); });
+        return task;
+    }
+    attempts_.push_back(now);
+    info_.lastFetchStatus = FetchStatus::Pending;
+    ++inFlight_;
+    std::string url = config_.url;
+    lock.unlock();
+
+    http_->Get(url, [this, task, url](HttpRequest& r) {
+        if (!r.Succeeded()) {
+            FinishFetch(task, false, FetchFailureReason::Error,
+                        "request to " + Shown(url) + " failed: " + r.ErrorText(), {});
+            return;
+        }
+        nlohmann::json doc;
+        try {
+            doc = nlohmann::json::parse(r.Text());
+        } catch (const std::exception& e) {
+            FinishFetch(task, false, FetchFailureReason::Error,
+                        "document from " + Shown(url) + " is not valid JSON (" + e.what() + ")", {});
+            return;
+        }
+        if (!doc.is_object()) {
+            FinishFetch(task, false, FetchFailureReason::Error,
+                        "document from " + Shown(url) + " is not a JSON object", {});
+            return;
+        }
+        std::map<std::string, std::string> values;
+        for (auto& [key, value] : doc.items())
+            values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        FinishFetch(task, true, FetchFailureReason::None, "", std::move(values));
+    });
+    return task;
+}
+
+void RemoteConfig::FinishFetch(Task task, bool ok, FetchFailureReason reason, const std::string& why,
+                               std::map<std::string, std::string> values) {
+    std::size_t count = values.size();
+    {
+        std::lock_guard lock(mutex_);
+        if (ok) {
+            fetched_ = std::move(values);
+            hasFetched_ = true;
+            lastSuccess_ = Now();
+            info_ = FetchInfo{FetchStatus::Success, FetchFailureReason::None, ""};
+        } else {
+            // Whatever was fetched or activated before stays as it was.
+            info_ = FetchInfo{FetchStatus::Failure, reason, ""};
+        }
+    }
+    if (ok) {
+        Log::Info("Remote config: fetched " + std::to_string(count) + " values");
+        task.Complete();
+    } else {
+        Log::Error("Remote config: fetch failed: " + why);
+        task.Fault(TaskError{"remote config fetch failed: " + why, ""});
+    }
+    std::lock_guard lock(mutex_);
+    --inFlight_;
+    idle_.notify_all(); // under the lock: the destructor may free this object once it sees zero
+}
+
+FetchInfo RemoteConfig::Info() const {
+    std::lock_guard lock(mutex_);
+    return info_;
+}
+
+TaskOf<bool> RemoteConfig::ActivateFetched() {
+    TaskOf<bool> task;
+    bool changed = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (hasFetched_) {
+            active_ = fetched_;
+            hasFetched_ = false;
+            changed = true;
+        }
+    }
+    worker_.Post([task, changed]() mutable { task.Complete(changed); });
+    return task;
+}
+
+std::vector<std::string> RemoteConfig::Keys() const {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> keys;
+    for (auto& [k, v] : defaults_)
+        keys.insert(k);
+    for (auto& [k, v] : active_)
+        keys.insert(k);
+    return {keys.begin(), keys.end()};
+}
+
+std::string RemoteConfig::GetString(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = active_.find(key); it != active_.end()) return it->second;
+    if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
+    return "";
+}
+
+} // namespace lq
