@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+
+#include "platform/Forward.h"
+#include "platform/core/GameObject.h"
+
+namespace lq {
+
+class LevelContent;
+class ImageCapturing;
+
+/// Owns the level being played and its capture copy; turns wins and losses into endings and popups.
+class GameController : public Component {
+public:
+    static Ref<GameController> instance;
+    static constexpr const char* LevelPath = "Level/lv";
+
+    Ref<LevelContent> currentLevel;
+    Ref<GameObject> currentLevelInstance;
+    Ref<GameObject> currentLevelInstanceForCapture;
+    Ref<GameObject> levelParent;
+    Ref<CanvasScaler> canvasScaler;
+    Ref<CanvasScaler> captureCanvasScaler;
+    std::shared_ptr<Texture> handNormalTexture, handHighlightTexture, handBorderTexture;
+    int currentLevelID = 1;
+    Ref<GameObject> captureParent;
+    Ref<ImageCapturing> imageCapturing;
+    bool unlockAllLevel = false;
+    bool playBeforeLastLevel = false;
+
+    int ExecutionOrder() const override { return -200; } // starts before the screen controller
+    void Awake() override;
+    void Start() override;
+
+    void LoadLevel(int id);
+    void DestroyLevel();
+    void DoWin();
+    void DoLose();
+    void NextLevel();
+    void RePlayOnWin();
+    void RePlayOnLose();
+    void CapturePose2WhenWin();
+    void PlaySoundHint();
+
+    float CurrentScreenAspect();
+    static float Round(float value, int digits);
+};
+
+} // namespace lq
