@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "platform/render/Texture.h"
+
+namespace lq {
+
+/// An off-screen target a camera renders into (share picture, video frames). Its pixels live on the
+/// device: read them with Texture::ReadPixels while it is RenderTexture::active. Usable as a texture.
+class RenderTexture : public Texture {
+public:
+    /// `depth` is accepted for familiarity and ignored (2D drawing needs no depth buffer).
+    RenderTexture(int width, int height, int depth = 0);
+    ~RenderTexture() override;
+
+    int width() const override { return rtWidth_; }
+    int height() const override { return rtHeight_; }
+
+    /// The target that ReadPixels reads and that draws go to outside a camera render; null = screen.
+    static RenderTexture* active;
+
+    /// Makes sure the device target exists (creating the headless device if no window is open).
+    bool Create();
+    void Release();
+    bool IsCreated() const { return target_ != nullptr; }
+
+    SDL_Texture* DeviceTexture(SDL_Renderer* renderer) override;
+    void ReleaseDevice() override;
+
+private:
+    int rtWidth_, rtHeight_;
+    SDL_Texture* target_ = nullptr;
+    SDL_Renderer* targetOwner_ = nullptr;
+};
+
+} // namespace lq

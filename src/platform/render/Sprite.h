@@ -1,0 +1,54 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Texture.h"
+
+namespace lq {
+
+/// A picture placed in the world: a texture (or an SVG rasterised at the size it is drawn), the
+/// rectangle of it to show, how many pixels make one world unit and the pivot the sprite turns
+/// around. Loading reads only the size; pixels are made when first drawn. Main thread only.
+///
+/// Resource paths: "sprites/hero/body.svg" or ".png". An optional side file "body.svg.json"
+/// ({"pivot": [0.5, 0.1], "pixelsPerUnit": 60}) changes pivot and scale.
+class Sprite : public Asset {
+public:
+    Sprite() = default;
+    /// A sprite showing `rect` (texture pixels, origin top-left) of `texture`.
+    /// `pivot` is normalised in the rect (0,0 bottom-left, 0.5,0.5 centre).
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
+                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 60.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 60.0f);
+    /// Loads an SVG or PNG sprite from a full file path; null with `error` set on failure.
+    static std::shared_ptr<Sprite> LoadFile(const std::string& fullPath, std::string* error = nullptr);
+
+    /// Rectangle in source pixels (for SVG: its own width/height units).
+    Rect rect;
+    Vector2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 60.0f;
+
+    /// Size in world units (rect size / pixelsPerUnit).
+    Vector2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+    bool isVector() const { return !svgPath_.empty(); }
+
+    /// The texture to draw for about `pixelWidth` × `pixelHeight` on screen, plus the uv rectangle
+    /// (0..1, origin top-left) of the sprite inside it. SVG sprites are rasterised per size bucket.
+    std::shared_ptr<Texture> TextureFor(float pixelWidth, float pixelHeight, Rect& uv);
+    /// The texture at the sprite's own size (what tests and the UI read pixels from).
+    std::shared_ptr<Texture> texture();
+    /// Number of rasterised sizes held (tests).
+    size_t cachedSizes() const { return raster_.size(); }
+
+private:
+    std::shared_ptr<Texture> texture_;
+    std::string svgPath_;
+    std::map<int, std::shared_ptr<Texture>> raster_; // by size bucket
+    bool failed_ = false;
+};
+
+} // namespace lq

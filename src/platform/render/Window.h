@@ -1,0 +1,104 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace lq {
+
+/// The game's window and its SDL renderer. The game always sees a 9:16 viewport (the largest one
+/// that fits, centred; black bars fill the rest). A headless window is a software renderer on a
+/// memory surface: no display, no SDL video driver needed. One window at a time is current; drawing,
+/// Screen and render targets use it. Main thread only.
+class Window {
+public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        std::string title = "Larken Quest";
+        bool fullscreen = false;
+        bool resizable = true;
+        bool vsync = true;
+    };
+
+    /// Opens a real window (hardware renderer where available, software otherwise). Null with
+    /// `error` set when SDL cannot open one.
+    static std::unique_ptr<Window> Create(const Options& options, std::string* error = nullptr);
+    static std::unique_ptr<Window> Create() { return Create(Options{}); }
+    /// A software renderer drawing into a width × height memory surface; no window.
+    static std::unique_ptr<Window> CreateHeadless(int width = 540, int height = 960, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// The window drawing goes to (the most recently created one still open), or null.
+    static Window* Current();
+    /// The current window, or a hidden 540 × 960 headless device made on first use (render targets
+    /// and pixel read-back work in tests without opening anything). Null only if SDL fails.
+    static Window* Device();
+
+    bool headless() const { return surface_ != nullptr; }
+
+    /// Polls SDL events: handles quit and resizes and hands every event to the listeners (input).
+    void PumpEvents();
+    using EventListener = std::function<void(const SDL_Event&)>;
+    int AddEventListener(EventListener listener);
+    void RemoveEventListener(int id);
+    bool quitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    /// Resizes a headless surface (a real window follows the user or the desktop).
+    void SetHeadlessSize(int width, int height);
+
+    /// Size of the whole drawable output in pixels.
+    int outputWidth() const;
+    int outputHeight() const;
+    /// The letterboxed 9:16 game viewport in output pixels (origin top-left).
+    Rect gameViewport() const;
+    int gameWidth() const { return int(gameViewport().width); }
+    int gameHeight() const { return int(gameViewport().height); }
+    /// Window coordinates (mouse events, origin top-left) → game screen pixels (origin bottom-left).
+    Vector2 WindowToScreen(float windowX, float windowY) const;
+
+    /// Starts a frame: clears the whole output to black and selects the game viewport.
+    void BeginFrame();
+    void Present();
+    /// Reads `rect` (game screen pixels, origin bottom-left) of the current target — the render
+    /// texture that is active, else the back buffer's game viewport — into `out` (rows top to
+    /// bottom, in `format`). False when the rect lies outside or reading fails.
+    bool ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& out);
+    /// Writes the game viewport of the back buffer as a PNG file. False with an error logged.
+    bool SavePng(const std::string& path);
+    /// The game viewport of the back buffer as a texture (tests).
+    std::shared_ptr<Texture> Capture();
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Window* sdlWindow() const { return window_; }
+    uint64_t frameCount() const { return frames_; }
+
+private:
+    Window() = default;
+    void Register();
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool quit_ = false;
+    bool fullscreen_ = false;
+    bool ownsVideo_ = false;
+    uint64_t frames_ = 0;
+    std::vector<std::pair<int, EventListener>> listeners_;
+    int nextListener_ = 1;
+    Window* previous_ = nullptr;
+};
+
+} // namespace lq
