@@ -24,9 +24,10 @@ public:
     Color skeletonColor = Color::white();
 
     /// Starts `name` from its first frame on `track` (only track 0 exists; others are accepted and
-    /// treated as 0), looping or not; setting the current animation again restarts it. Unknown
-    /// names log an error and change nothing; returns false then.
-    bool SetAnimation(int track, const std::string& name, bool loop);
+    /// treated as 0), looping or not, and sets `loop`; setting the current animation again restarts
+    /// it. An empty name clears to the rest pose. Unknown names log an error and change nothing
+    /// (returns false).
+    bool SetAnimation(int track, const std::string& name, bool looping);
     /// Current animation name (empty when none).
     const std::string& AnimationName() const { return current_; }
     /// Seconds into the current animation (wraps when looping, holds the end otherwise).
@@ -64,7 +65,8 @@ private:
     std::vector<Matrix4x4> PartMatrices(const std::vector<Pose>& pose) const;
     std::string current_;
     float time_ = 0;
-    bool started_ = false;
+    bool completed_ = false;
+    uint64_t playId_ = 0;
     mutable std::vector<Pose> pose_;
 };
 

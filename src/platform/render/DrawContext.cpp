@@ -1,20 +1,311 @@
 #include "platform/render/DrawContext.h"
 
+#include <cmath>
+
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/Sprite.h"
+
 namespace lq {
-struct DrawContext::Impl {};
-DrawContext* DrawContext::Current() { return nullptr; }
-DrawContext::DrawContext(SDL_Renderer*, const Camera* camera, int viewW, int viewH)
-    : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {}
-DrawContext::~DrawContext() = default;
-void DrawContext::Flush() {}
-Vector2 DrawContext::WorldToPixel(Vector3 w) const { return {w.x, w.y}; }
-void DrawContext::DrawTriangles(Texture*, const Vertex*, int, const int*, int, DrawSpace) {}
-void DrawContext::DrawQuad(Texture*, const Vector3[4], Rect, Color, DrawSpace, const Material*) {}
-void DrawContext::DrawSprite(Sprite&, const Matrix4x4&, Color, bool, bool, const Material*, Vector2) {}
-void DrawContext::DrawSpriteQuad(Sprite&, const Vector3[4], Color, DrawSpace, const Material*) {}
-void DrawContext::FillRect(Rect, Color, DrawSpace) {}
-void DrawContext::DrawLine(Vector3, Vector3, float, Color, DrawSpace) {}
-void DrawContext::DrawStrip(const std::vector<Vector2>&, float, float, Color, Color, Texture*, float, DrawSpace) {}
-void DrawContext::PushClipRect(Rect) {}
-void DrawContext::PopClipRect() {}
+
+using namespace render_internal;
+
+namespace {
+DrawContext* g_current = nullptr;
+} // namespace
+
+namespace render_internal {
+Stats& FrameStats() {
+    static Stats s;
+    return s;
+}
+} // namespace render_internal
+
+struct DrawContext::Impl {
+    SDL_Renderer* renderer = nullptr;
+    DrawContext* previous = nullptr;
+    // World → viewport pixels (origin bottom-left): px = a*x + b*y + tx, py = c*x + d*y + ty.
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    std::vector<SDL_Rect> clips;
+    // Consecutive triangles sharing a texture go to SDL in one call.
+    Texture* batchTexture = nullptr;
+    bool batchOpen = false;
+    std::vector<float> xy, uv;
+    std::vector<SDL_Color> colors;
+    std::vector<int> indices;
+};
+
+DrawContext* DrawContext::Current() { return g_current; }
+
+DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH)
+    : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {
+    impl_->renderer = renderer;
+    impl_->previous = g_current;
+    g_current = this;
+    if (camera) {
+        ppu_ = viewH / (2.0f * std::max(1e-4f, camera->orthographicSize));
+        Transform* t = camera->transform();
+        Vector3 pos = t ? t->position() : Vector3{};
+        Quaternion inv = t ? t->rotation().Inverse() : Quaternion{};
+        // Columns of the inverse rotation, scaled to pixels; the camera's centre is the viewport's.
+        Vector3 ex = inv * Vector3{1, 0, 0}, ey = inv * Vector3{0, 1, 0}, o = inv * (Vector3{} - pos);
+        impl_->a = ex.x * ppu_;
+        impl_->b = ey.x * ppu_;
+        impl_->c = ex.y * ppu_;
+        impl_->d = ey.y * ppu_;
+        impl_->tx = o.x * ppu_ + viewW / 2.0f;
+        impl_->ty = o.y * ppu_ + viewH / 2.0f;
+    }
+}
+
+DrawContext::~DrawContext() {
+    Flush();
+    if (!impl_->clips.empty() && impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    g_current = impl_->previous;
+}
+
+Vector2 DrawContext::WorldToPixel(Vector3 w) const {
+    const Impl& m = *impl_;
+    return {m.a * w.x + m.b * w.y + m.tx, m.c * w.x + m.d * w.y + m.ty};
+}
+
+void DrawContext::Flush() {
+    Impl& m = *impl_;
+    if (!m.batchOpen) return;
+    if (m.renderer && !m.indices.empty()) {
+        SDL_Texture* tex = m.batchTexture ? m.batchTexture->DeviceTexture(m.renderer) : nullptr;
+        if (!m.batchTexture || tex) {
+            SDL_RenderGeometryRaw(m.renderer, tex, m.xy.data(), sizeof(float) * 2, m.colors.data(), sizeof(SDL_Color),
+                                  m.uv.data(), sizeof(float) * 2, int(m.xy.size() / 2), m.indices.data(),
+                                  int(m.indices.size()), sizeof(int));
+            ++drawCalls_;
+            ++FrameStats().drawCalls;
+        }
+    }
+    m.xy.clear();
+    m.uv.clear();
+    m.colors.clear();
+    m.indices.clear();
+    m.batchTexture = nullptr;
+    m.batchOpen = false;
+}
+
+void DrawContext::DrawTriangles(Texture* texture, const Vertex* v, int n, const int* idx, int ni, DrawSpace space) {
+    if (!v || n <= 0) return;
+    Impl& m = *impl_;
+    if (texture && (texture->width() <= 0 || texture->height() <= 0)) return;
+    if (m.batchOpen && m.batchTexture != texture) Flush();
+    // Keep batches small enough for SDL's index type and for the software rasteriser's cache.
+    if (m.xy.size() / 2 + size_t(n) > 60000) Flush();
+    m.batchOpen = true;
+    m.batchTexture = texture;
+    int base = int(m.xy.size() / 2);
+    for (int i = 0; i < n; ++i) {
+        float px, py;
+        if (space == DrawSpace::World) {
+            px = m.a * v[i].position.x + m.b * v[i].position.y + m.tx;
+            py = m.c * v[i].position.x + m.d * v[i].position.y + m.ty;
+        } else {
+            px = v[i].position.x;
+            py = v[i].position.y;
+        }
+        m.xy.push_back(px);
+        m.xy.push_back(float(viewH_) - py);
+        m.uv.push_back(v[i].uv.x);
+        m.uv.push_back(v[i].uv.y);
+        m.colors.push_back(ToSdl(v[i].color));
+    }
+    int tris = 0;
+    if (idx && ni > 0) {
+        for (int i = 0; i + 2 < ni; i += 3) {
+            if (idx[i] < 0 || idx[i] >= n || idx[i + 1] < 0 || idx[i + 1] >= n || idx[i + 2] < 0 || idx[i + 2] >= n)
+                continue;
+            m.indices.push_back(base + idx[i]);
+            m.indices.push_back(base + idx[i + 1]);
+            m.indices.push_back(base + idx[i + 2]);
+            ++tris;
+        }
+    } else {
+        for (int i = 0; i + 2 < n; i += 3) {
+            m.indices.push_back(base + i);
+            m.indices.push_back(base + i + 1);
+            m.indices.push_back(base + i + 2);
+            ++tris;
+        }
+    }
+    triangles_ += tris;
+    FrameStats().triangles += tris;
+}
+
+namespace {
+const int kQuadIndex[6] = {0, 1, 2, 0, 2, 3};
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+} // namespace
+
+void DrawContext::DrawQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space,
+                           const Material* material) {
+    if (material) color = Mul(color, material->color);
+    if (color.a <= 0.0f) return;
+    const Vector2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y},
+                            {uv.x, uv.y}};
+    Vertex v[4];
+    if (material && material->style == RenderStyle::Outline && material->outlineWidth > 0) {
+        // The shape's silhouette in the outline colour, pushed out in eight directions behind it.
+        Texture* sil = texture ? texture->Silhouette().get() : nullptr;
+        float off = material->outlineWidth * (space == DrawSpace::World ? 1.0f : 60.0f);
+        Color oc = material->outlineColor;
+        oc.a *= color.a;
+        static const float dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                                         {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+        for (auto& dxy : dirs) {
+            for (int i = 0; i < 4; ++i)
+                v[i] = {Vector2{corners[i].x + dxy[0] * off, corners[i].y + dxy[1] * off}, oc, uvs[i]};
+            DrawTriangles(sil, v, 4, kQuadIndex, 6, space);
+        }
+    }
+    for (int i = 0; i < 4; ++i) v[i] = {Vector2{corners[i].x, corners[i].y}, color, uvs[i]};
+    DrawTriangles(texture, v, 4, kQuadIndex, 6, space);
+}
+
+void DrawContext::DrawSprite(Sprite& sprite, const Matrix4x4& m, Color color, bool flipX, bool flipY,
+                             const Material* material, Vector2 size) {
+    Vector2 ws = sprite.worldSize();
+    float w = size.x != 0 ? size.x : ws.x, h = size.y != 0 ? size.y : ws.y;
+    if (w == 0 || h == 0) return;
+    float x0 = -sprite.pivot.x * w, x1 = x0 + w, y0 = -sprite.pivot.y * h, y1 = y0 + h;
+    // Flips mirror the quad about the pivot, as a negative scale would.
+    if (flipX) x0 = -x0, x1 = -x1;
+    if (flipY) y0 = -y0, y1 = -y1;
+    Vector3 corners[4] = {m.MultiplyPoint({x0, y0, 0}), m.MultiplyPoint({x1, y0, 0}), m.MultiplyPoint({x1, y1, 0}),
+                          m.MultiplyPoint({x0, y1, 0})};
+    // Size on screen decides the raster size of vector sprites.
+    Vector2 e0 = WorldToPixel(corners[1]) - WorldToPixel(corners[0]);
+    Vector2 e1 = WorldToPixel(corners[3]) - WorldToPixel(corners[0]);
+    Rect uv;
+    auto tex = sprite.TextureFor(e0.magnitude(), e1.magnitude(), uv);
+    if (!tex) return;
+    DrawQuad(tex.get(), corners, uv, color, DrawSpace::World, material);
+}
+
+void DrawContext::DrawSpriteQuad(Sprite& sprite, const Vector3 corners[4], Color color, DrawSpace space,
+                                 const Material* material) {
+    Vector2 e0{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+    Vector2 e1{corners[3].x - corners[0].x, corners[3].y - corners[0].y};
+    float scale = space == DrawSpace::World ? ppu_ : 1.0f;
+    Rect uv;
+    auto tex = sprite.TextureFor(e0.magnitude() * scale, e1.magnitude() * scale, uv);
+    if (!tex) return;
+    DrawQuad(tex.get(), corners, uv, color, space, material);
+}
+
+void DrawContext::FillRect(Rect r, Color color, DrawSpace space) {
+    Vector3 c[4] = {{r.x, r.y, 0}, {r.xMax(), r.y, 0}, {r.xMax(), r.yMax(), 0}, {r.x, r.yMax(), 0}};
+    DrawQuad(nullptr, c, Rect(0, 0, 1, 1), color, space);
+}
+
+void DrawContext::DrawLine(Vector3 a, Vector3 b, float width, Color color, DrawSpace space) {
+    DrawStrip({a.xy(), b.xy()}, width, width, color, color, nullptr, 0, space);
+}
+
+void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, float endWidth, Color startColor,
+                            Color endColor, Texture* texture, float tileLength, DrawSpace space) {
+    // Drop repeated points: they have no direction.
+    std::vector<Vector2> p;
+    p.reserve(pts.size());
+    for (auto& q : pts)
+        if (p.empty() || (q - p.back()).sqrMagnitude() > 1e-12f) p.push_back(q);
+    if (p.size() < 2) return;
+    size_t n = p.size();
+    std::vector<float> dist(n, 0.0f);
+    for (size_t i = 1; i < n; ++i) dist[i] = dist[i - 1] + Vector2::Distance(p[i - 1], p[i]);
+    float total = dist.back();
+    if (total <= 0) return;
+
+    // Cross-section at each point: left and right edges with a mitre join, capped so sharp turns
+    // do not spike out.
+    std::vector<Vector2> left(n), right(n);
+    std::vector<Color> col(n);
+    for (size_t i = 0; i < n; ++i) {
+        float f = dist[i] / total;
+        float hw = 0.5f * (startWidth + (endWidth - startWidth) * f);
+        col[i] = Color::Lerp(startColor, endColor, f);
+        Vector2 dIn = i > 0 ? (p[i] - p[i - 1]).normalized() : (p[1] - p[0]).normalized();
+        Vector2 dOut = i + 1 < n ? (p[i + 1] - p[i]).normalized() : dIn;
+        Vector2 nIn{-dIn.y, dIn.x}, nOut{-dOut.y, dOut.x};
+        Vector2 miter = (nIn + nOut).normalized();
+        float len = hw;
+        if (miter.sqrMagnitude() < 1e-6f) miter = nIn;
+        else {
+            float cosHalf = Vector2::Dot(miter, nIn);
+            len = hw / std::max(cosHalf, 0.5f);
+        }
+        left[i] = p[i] + miter * len;
+        right[i] = p[i] - miter * len;
+    }
+
+    bool tiled = texture && tileLength > 0;
+    std::vector<Vertex> verts;
+    std::vector<int> idx;
+    verts.reserve(n * 4);
+    idx.reserve(n * 6);
+    auto quad = [&](Vector2 l0, Vector2 r0, Vector2 l1, Vector2 r1, Color c0, Color c1, float u0, float u1) {
+        int b = int(verts.size());
+        verts.push_back({l0, c0, {u0, 0}});
+        verts.push_back({r0, c0, {u0, 1}});
+        verts.push_back({r1, c1, {u1, 1}});
+        verts.push_back({l1, c1, {u1, 0}});
+        for (int k : kQuadIndex) idx.push_back(b + k);
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (!tiled) {
+            quad(left[i], right[i], left[i + 1], right[i + 1], col[i], col[i + 1], dist[i] / total, dist[i + 1] / total);
+            continue;
+        }
+        // One quad per texture repeat inside the segment, so u stays in 0..1 (no wrap needed).
+        float t0 = dist[i] / tileLength, t1 = dist[i + 1] / tileLength;
+        float a = t0;
+        while (a < t1 - 1e-6f) {
+            float tile = std::floor(a + 1e-6f);
+            float b = std::min(t1, tile + 1.0f);
+            float fa = (a - t0) / (t1 - t0), fb = (b - t0) / (t1 - t0);
+            auto L = [&](float f) { return left[i] + (left[i + 1] - left[i]) * f; };
+            auto R = [&](float f) { return right[i] + (right[i + 1] - right[i]) * f; };
+            quad(L(fa), R(fa), L(fb), R(fb), Color::Lerp(col[i], col[i + 1], fa), Color::Lerp(col[i], col[i + 1], fb),
+                 a - tile, b - tile);
+            a = b;
+        }
+    }
+    DrawTriangles(texture, verts.data(), int(verts.size()), idx.data(), int(idx.size()), space);
+}
+
+void DrawContext::PushClipRect(Rect r) {
+    Impl& m = *impl_;
+    Flush();
+    SDL_Rect c{int(std::floor(r.x)), int(std::floor(viewH_ - r.yMax())), int(std::ceil(r.width)), int(std::ceil(r.height))};
+    if (!m.clips.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&c, &m.clips.back(), &out)) out = SDL_Rect{0, 0, 0, 0};
+        c = out;
+    }
+    m.clips.push_back(c);
+    if (m.renderer) {
+        // An empty SDL clip rect means "no clipping"; keep a 1 px sliver off-screen instead.
+        SDL_Rect e = (c.w > 0 && c.h > 0) ? c : SDL_Rect{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(m.renderer, &e);
+    }
+}
+
+void DrawContext::PopClipRect() {
+    Impl& m = *impl_;
+    if (m.clips.empty()) return;
+    Flush();
+    m.clips.pop_back();
+    if (!m.renderer) return;
+    if (m.clips.empty()) SDL_RenderSetClipRect(m.renderer, nullptr);
+    else SDL_RenderSetClipRect(m.renderer, &m.clips.back());
+}
+
 } // namespace lq

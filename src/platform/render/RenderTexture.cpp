@@ -1,11 +1,62 @@
 #include "platform/render/RenderTexture.h"
 
+#include "platform/core/Log.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/Window.h"
+
 namespace lq {
+
+using namespace render_internal;
+
 RenderTexture* RenderTexture::active = nullptr;
-RenderTexture::RenderTexture(int width, int height, int) : rtWidth_(width), rtHeight_(height) {}
-RenderTexture::~RenderTexture() { Release(); }
-bool RenderTexture::Create() { return false; }
-void RenderTexture::Release() {}
-SDL_Texture* RenderTexture::DeviceTexture(SDL_Renderer*) { return nullptr; }
-void RenderTexture::ReleaseDevice() {}
+
+RenderTexture::RenderTexture(int width, int height, int) : rtWidth_(std::max(1, width)), rtHeight_(std::max(1, height)) {}
+
+RenderTexture::~RenderTexture() {
+    if (active == this) active = nullptr;
+    RenderTexture::ReleaseDevice();
+}
+
+bool RenderTexture::Create() {
+    Window* w = Window::Device();
+    return w && DeviceTexture(w->sdlRenderer()) != nullptr;
+}
+
+void RenderTexture::Release() { ReleaseDevice(); }
+
+SDL_Texture* RenderTexture::DeviceTexture(SDL_Renderer* renderer) {
+    if (!renderer) return nullptr;
+    if (target_ && targetOwner_ != renderer) ReleaseDevice();
+    if (!target_) {
+        target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, rtWidth_, rtHeight_);
+        if (!target_) {
+            Log::Error("cannot make a render texture " + std::to_string(rtWidth_) + "x" + std::to_string(rtHeight_) +
+                       ": " + SDL_GetError());
+            return nullptr;
+        }
+        targetOwner_ = renderer;
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_BLEND);
+        TrackDeviceTexture(this, true);
+        // A new target starts transparent, not with whatever memory held.
+        SDL_Texture* prev = SDL_GetRenderTarget(renderer);
+        SDL_Rect vp;
+        SDL_RenderGetViewport(renderer, &vp);
+        SDL_SetRenderTarget(renderer, target_);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderTarget(renderer, prev);
+        SDL_RenderSetViewport(renderer, &vp);
+    }
+    return target_;
+}
+
+void RenderTexture::ReleaseDevice() {
+    if (target_) {
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+        targetOwner_ = nullptr;
+        TrackDeviceTexture(this, false);
+    }
+}
+
 } // namespace lq

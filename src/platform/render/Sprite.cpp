@@ -1,22 +1,160 @@
 #include "platform/render/Sprite.h"
 
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderInternal.h"
+
 namespace lq {
+
+using namespace render_internal;
+
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float ppu) {
     auto s = std::make_shared<Sprite>();
     s->texture_ = std::move(texture);
     s->rect = rect;
     s->pivot = pivot;
-    s->pixelsPerUnit = ppu;
+    s->pixelsPerUnit = ppu > 0 ? ppu : 60.0f;
     return s;
 }
+
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2 pivot, float ppu) {
     Rect r(0, 0, float(texture ? texture->width() : 0), float(texture ? texture->height() : 0));
     return Create(std::move(texture), r, pivot, ppu);
 }
-std::shared_ptr<Sprite> Sprite::LoadFile(const std::string&, std::string*) { return nullptr; }
-std::shared_ptr<Texture> Sprite::TextureFor(float, float, Rect& uv) {
-    uv = Rect(0, 0, 1, 1);
-    return texture_;
+
+namespace {
+// A length attribute of the <svg> element in pixels; 0 when missing or relative ("100%").
+float SvgLength(const std::string& tag, const char* name) {
+    std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)\\s*(px)?\\s*[\"']");
+    std::smatch m;
+    if (!std::regex_search(tag, m, re)) return 0;
+    return std::strtof(m[1].str().c_str(), nullptr);
 }
-std::shared_ptr<Texture> Sprite::texture() { return texture_; }
+
+// Size of an SVG document in its own pixels: width/height attributes, else the viewBox.
+bool SvgSize(const std::string& text, float& w, float& h) {
+    size_t start = text.find("<svg");
+    if (start == std::string::npos) return false;
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) return false;
+    std::string tag = text.substr(start, end - start);
+    w = SvgLength(tag, "width");
+    h = SvgLength(tag, "height");
+    if (w > 0 && h > 0) return true;
+    std::regex vb("viewBox\\s*=\\s*[\"']\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)");
+    std::smatch m;
+    if (!std::regex_search(tag, m, vb)) return false;
+    w = std::strtof(m[3].str().c_str(), nullptr);
+    h = std::strtof(m[4].str().c_str(), nullptr);
+    return w > 0 && h > 0;
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Rasterised sizes come in steps of 2^(1/4): close enough to look sharp, few enough to cache.
+constexpr int kMinBucket = -24, kMaxBucket = 20;
+} // namespace
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Sprite> {
+        if (error) *error = fullPath + ": " + why;
+        return nullptr;
+    };
+    std::shared_ptr<Sprite> s;
+    if (EndsWith(fullPath, ".svg")) {
+        std::string text;
+        if (!ReadFile(fullPath, text)) return fail("missing file");
+        float w = 0, h = 0;
+        if (!SvgSize(text, w, h)) return fail("not an SVG document with a width and height or viewBox");
+        s = std::make_shared<Sprite>();
+        s->svgPath_ = fullPath;
+        s->rect = Rect(0, 0, w, h);
+    } else {
+        auto t = Texture::LoadFile(fullPath, error);
+        if (!t) return nullptr;
+        s = Create(t);
+    }
+    // Optional side file with pivot and scale.
+    std::string meta;
+    if (ReadFile(fullPath + ".json", meta)) {
+        auto j = nlohmann::json::parse(meta, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return fail("side file " + fullPath + ".json is not a JSON object");
+        if (j.contains("pivot")) {
+            auto& p = j["pivot"];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                return fail("side file: \"pivot\" must be [x, y]");
+            s->pivot = {p[0].get<float>(), p[1].get<float>()};
+        }
+        if (j.contains("pixelsPerUnit")) {
+            if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<float>() <= 0)
+                return fail("side file: \"pixelsPerUnit\" must be a positive number");
+            s->pixelsPerUnit = j["pixelsPerUnit"].get<float>();
+        }
+    }
+    return s;
+}
+
+std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight, Rect& uv) {
+    if (!isVector()) {
+        uv = Rect(0, 0, 1, 1);
+        if (texture_ && texture_->width() > 0 && texture_->height() > 0)
+            uv = Rect(rect.x / texture_->width(), rect.y / texture_->height(), rect.width / texture_->width(),
+                      rect.height / texture_->height());
+        return texture_;
+    }
+    uv = Rect(0, 0, 1, 1);
+    if (failed_ || rect.width <= 0 || rect.height <= 0) return nullptr;
+    float scale = std::max(std::fabs(pixelWidth) / rect.width, std::fabs(pixelHeight) / rect.height);
+    if (!(scale > 0)) scale = 1;
+    int bucket = int(std::ceil(std::log2(scale) * 4.0f - 1e-3f));
+    bucket = std::clamp(bucket, kMinBucket, kMaxBucket);
+    auto it = raster_.find(bucket);
+    if (it != raster_.end()) return it->second;
+
+    float s = std::pow(2.0f, bucket / 4.0f);
+    int w = std::clamp(int(std::ceil(rect.width * s)), 1, 4096);
+    int h = std::clamp(int(std::ceil(rect.height * s)), 1, 4096);
+    std::string text;
+    SDL_Surface* surf = nullptr;
+    if (ReadFile(svgPath_, text)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+        surf = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    }
+    if (!surf) {
+        failed_ = true;
+        Log::Error("cannot rasterise " + svgPath_ + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = Texture::FromSurface(surf);
+    SDL_FreeSurface(surf);
+    if (t) t->path = path;
+    raster_[bucket] = t;
+    return t;
+}
+
+std::shared_ptr<Texture> Sprite::texture() {
+    if (!isVector()) return texture_;
+    Rect uv;
+    return TextureFor(rect.width, rect.height, uv);
+}
+
+namespace {
+const bool g_spriteLoader = [] {
+    Resources::RegisterLoader(std::type_index(typeid(Sprite)), [](const std::string& path, std::string& err) {
+        std::shared_ptr<Sprite> s = Sprite::LoadFile(Resources::FullPath(path), &err);
+        return std::static_pointer_cast<Asset>(s);
+    });
+    return true;
+}();
+} // namespace
+
 } // namespace lq

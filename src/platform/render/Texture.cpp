@@ -1,31 +1,245 @@
 #include "platform/render/Texture.h"
 
+#include <SDL_image.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Window.h"
+
 namespace lq {
 
-Texture::Texture(int width, int height, TextureFormat format) : width_(width), height_(height), format_(format) {
-    pixels_.assign(size_t(width) * height * bytesPerPixel(), 0);
+namespace render_internal {
+namespace {
+std::set<Texture*>& Holders() {
+    // Never destroyed: textures cached in statics may let go of their device during exit.
+    static auto* s = new std::set<Texture*>();
+    return *s;
 }
-Texture::~Texture() { ReleaseDevice(); }
+} // namespace
+void TrackDeviceTexture(Texture* t, bool holds) {
+    if (holds) Holders().insert(t);
+    else Holders().erase(t);
+}
+void ReleaseDeviceTextures(SDL_Renderer*) {
+    // Copy: ReleaseDevice untracks itself.
+    auto all = Holders();
+    for (Texture* t : all) t->ReleaseDevice();
+}
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+SDL_Surface* WrapPixels(const uint8_t* pixels, int w, int h, int bpp) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), w, h, bpp * 8, w * bpp,
+                                              bpp == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+}
+} // namespace render_internal
+
+using namespace render_internal;
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(std::max(0, width)), height_(std::max(0, height)), format_(format) {
+    pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
+}
+
+Texture::~Texture() { Texture::ReleaseDevice(); }
+
 std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, const uint8_t* rgba) {
     auto t = std::make_shared<Texture>();
     t->SetPixelsRGBA(width, height, rgba);
     return t;
 }
-std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface*) { return nullptr; }
-std::shared_ptr<Texture> Texture::LoadFile(const std::string&, std::string*) { return nullptr; }
-Color Texture::GetPixel(int, int) const { return Color::clear(); }
-void Texture::SetPixel(int, int, Color) {}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!conv) return nullptr;
+    auto t = std::make_shared<Texture>(conv->w, conv->h);
+    SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y)
+        std::memcpy(t->pixels_.data() + size_t(y) * conv->w * 4, static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
+                    size_t(conv->w) * 4);
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Texture> {
+        if (error) *error = fullPath + ": " + why;
+        return nullptr;
+    };
+    std::string bytes;
+    if (!ReadFile(fullPath, bytes)) return fail("missing file");
+    bool svg = fullPath.size() > 4 && fullPath.compare(fullPath.size() - 4, 4, ".svg") == 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, 0, 0) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!s) return fail(std::string("cannot decode (") + IMG_GetError() + ")");
+    auto t = FromSurface(s);
+    SDL_FreeSurface(s);
+    if (!t || t->width() == 0 || t->height() == 0) return fail("empty picture");
+    return t;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return Color::clear();
+    const uint8_t* p = pixels_.data() + (size_t(y) * width_ + x) * bytesPerPixel();
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, bytesPerPixel() == 4 ? p[3] / 255.0f : 1.0f};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
+    uint8_t* p = pixels_.data() + (size_t(y) * width_ + x) * bytesPerPixel();
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    if (bytesPerPixel() == 4) p[3] = ToByte(c.a);
+}
+
 void Texture::SetPixelsRGBA(int width, int height, const uint8_t* rgba) {
-    width_ = width;
-    height_ = height;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
     format_ = TextureFormat::RGBA32;
-    pixels_.assign(rgba, rgba + size_t(width) * height * 4);
+    size_t n = size_t(width_) * height_ * 4;
+    if (rgba) pixels_.assign(rgba, rgba + n);
+    else pixels_.assign(n, 0);
     Apply();
 }
-bool Texture::ReadPixels(Rect, int, int) { return false; }
-std::vector<uint8_t> Texture::EncodeToPNG() const { return {}; }
-std::shared_ptr<Texture> Texture::Silhouette() const { return nullptr; }
-SDL_Texture* Texture::DeviceTexture(SDL_Renderer*) { return nullptr; }
-void Texture::ReleaseDevice() {}
+
+bool Texture::ReadPixels(Rect rect, int destX, int destY) {
+    Window* w = Window::Device();
+    if (!w) return false;
+    std::vector<uint8_t> buf;
+    if (!w->ReadPixels(rect, format_, buf)) return false;
+    int rw = int(rect.width), rh = int(rect.height), bpp = bytesPerPixel();
+    // Source rows run top to bottom; destY counts from this texture's bottom edge.
+    int top = height_ - destY - rh;
+    for (int y = 0; y < rh; ++y) {
+        int ty = top + y;
+        if (ty < 0 || ty >= height_) continue;
+        for (int x = 0; x < rw; ++x) {
+            int tx = destX + x;
+            if (tx < 0 || tx >= width_) continue;
+            std::memcpy(pixels_.data() + (size_t(ty) * width_ + tx) * bpp, buf.data() + (size_t(y) * rw + x) * bpp,
+                        size_t(bpp));
+        }
+    }
+    return true;
+}
+
+namespace {
+struct MemWriter {
+    std::vector<uint8_t>* out;
+};
+size_t SDLCALL WriteMem(SDL_RWops* ctx, const void* ptr, size_t size, size_t num) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+    const uint8_t* b = static_cast<const uint8_t*>(ptr);
+    v->insert(v->end(), b, b + size * num);
+    return num;
+}
+Sint64 SDLCALL SizeMem(SDL_RWops* ctx) {
+    return Sint64(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+}
+Sint64 SDLCALL SeekMem(SDL_RWops* ctx, Sint64 offset, int whence) {
+    // PNG writing only appends; report the end for position queries.
+    return SizeMem(ctx);
+}
+size_t SDLCALL ReadMem(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int SDLCALL CloseMem(SDL_RWops* ctx) {
+    SDL_FreeRW(ctx);
+    return 0;
+}
+} // namespace
+
+std::vector<uint8_t> Texture::EncodeToPNG() const {
+    std::vector<uint8_t> out;
+    if (width_ <= 0 || height_ <= 0) return out;
+    SDL_Surface* s = WrapPixels(pixels_.data(), width_, height_, bytesPerPixel());
+    if (!s) return out;
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->size = SizeMem;
+    rw->seek = SeekMem;
+    rw->read = ReadMem;
+    rw->write = WriteMem;
+    rw->close = CloseMem;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    if (IMG_SavePNG_RW(s, rw, 1) != 0) {
+        Log::Error(std::string("PNG encoding failed: ") + IMG_GetError());
+        out.clear();
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+std::shared_ptr<Texture> Texture::Silhouette() const {
+    if (silhouette_ && silhouetteRevision_ == revision_) return silhouette_;
+    auto t = std::make_shared<Texture>(width_, height_);
+    int bpp = bytesPerPixel();
+    for (size_t i = 0, n = size_t(width_) * height_; i < n; ++i) {
+        uint8_t* d = t->pixels_.data() + i * 4;
+        d[0] = d[1] = d[2] = 255;
+        d[3] = bpp == 4 ? pixels_[i * 4 + 3] : 255;
+    }
+    t->smooth = smooth;
+    silhouette_ = t;
+    silhouetteRevision_ = revision_;
+    return t;
+}
+
+SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) {
+    if (!renderer || width_ <= 0 || height_ <= 0) return nullptr;
+    if (device_ && deviceOwner_ != renderer) ReleaseDevice();
+    if (!device_) {
+        device_ = SDL_CreateTexture(renderer, format_ == TextureFormat::RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
+                                    SDL_TEXTUREACCESS_STATIC, width_, height_);
+        if (!device_) {
+            Log::Error(std::string("cannot make a device texture ") + std::to_string(width_) + "x" +
+                       std::to_string(height_) + " for " + (path.empty() ? "a run-time picture" : path) + ": " +
+                       SDL_GetError());
+            return nullptr;
+        }
+        deviceOwner_ = renderer;
+        deviceRevision_ = 0;
+        SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
+        TrackDeviceTexture(this, true);
+    }
+    if (deviceRevision_ != revision_) {
+        SDL_SetTextureScaleMode(device_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_UpdateTexture(device_, nullptr, pixels_.data(), width_ * bytesPerPixel());
+        deviceRevision_ = revision_;
+    }
+    return device_;
+}
+
+void Texture::ReleaseDevice() {
+    if (device_) {
+        SDL_DestroyTexture(device_);
+        device_ = nullptr;
+        deviceOwner_ = nullptr;
+        TrackDeviceTexture(this, false);
+    }
+}
+
+namespace {
+const bool g_textureLoader = [] {
+    Resources::RegisterLoader(std::type_index(typeid(Texture)), [](const std::string& path, std::string& err) {
+        std::shared_ptr<Texture> t = Texture::LoadFile(Resources::FullPath(path), &err);
+        return std::static_pointer_cast<Asset>(t);
+    });
+    return true;
+}();
+} // namespace
 
 } // namespace lq

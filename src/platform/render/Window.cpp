@@ -1,33 +1,270 @@
 #include "platform/render/Window.h"
 
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/RenderTexture.h"
+
 namespace lq {
-std::unique_ptr<Window> Window::Create(const Options&, std::string* error) {
-    if (error) *error = "not built yet";
-    return nullptr;
+
+using namespace render_internal;
+
+namespace {
+Window* g_current = nullptr;
+constexpr float kAspect = 9.0f / 16.0f;
+} // namespace
+
+void Window::Register() {
+    previous_ = g_current;
+    g_current = this;
 }
-std::unique_ptr<Window> Window::CreateHeadless(int, int, std::string* error) {
-    if (error) *error = "not built yet";
-    return nullptr;
+
+std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+        if (error) *error = why;
+        Log::Error(why);
+        return nullptr;
+    };
+    std::unique_ptr<Window> w(new Window());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return fail(std::string("cannot start the SDL video system: ") + SDL_GetError());
+        w->ownsVideo_ = true;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                   (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+                                  std::max(1, o.height), flags);
+    if (!w->window_) return fail(std::string("cannot open the game window: ") + SDL_GetError());
+    w->fullscreen_ = o.fullscreen;
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!w->renderer_) return fail(std::string("cannot make a renderer for the game window: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
+    w->Register();
+    return w;
 }
-Window::~Window() = default;
-Window* Window::Current() { return nullptr; }
-Window* Window::Device() { return nullptr; }
-void Window::PumpEvents() {}
+
+std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::string* error) {
+    std::unique_ptr<Window> w(new Window());
+    w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (w->surface_) w->renderer_ = SDL_CreateSoftwareRenderer(w->surface_);
+    if (!w->renderer_) {
+        std::string why = std::string("cannot make the headless renderer: ") + SDL_GetError();
+        if (error) *error = why;
+        Log::Error(why);
+        if (w->surface_) SDL_FreeSurface(w->surface_);
+        w->surface_ = nullptr;
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    w->Register();
+    return w;
+}
+
+Window::~Window() {
+    if (RenderTexture::active) RenderTexture::active = nullptr;
+    ReleaseDeviceTextures(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g_current == this) {
+        g_current = previous_;
+    } else {
+        for (Window* w = g_current; w; w = w->previous_)
+            if (w->previous_ == this) {
+                w->previous_ = previous_;
+                break;
+            }
+    }
+}
+
+Window* Window::Current() { return g_current; }
+
+Window* Window::Device() {
+    if (g_current) return g_current;
+    // Kept for the life of the process (released with it), never current: it only serves
+    // render targets and read-back when nothing is open.
+    static Window* device = [] {
+        auto w = CreateHeadless(540, 960);
+        if (!w) return static_cast<Window*>(nullptr);
+        g_current = w->previous_;
+        w->previous_ = nullptr;
+        return w.release();
+    }();
+    return device;
+}
+
+void Window::PumpEvents() {
+    if (headless() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        // Copy: a listener may remove itself.
+        auto ls = listeners_;
+        for (auto& [id, l] : ls)
+            if (l) l(e);
+    }
+}
+
 int Window::AddEventListener(EventListener l) {
     listeners_.emplace_back(nextListener_, std::move(l));
     return nextListener_++;
 }
-void Window::RemoveEventListener(int) {}
-void Window::SetFullscreen(bool on) { fullscreen_ = on; }
-void Window::SetHeadlessSize(int, int) {}
-int Window::outputWidth() const { return 540; }
-int Window::outputHeight() const { return 960; }
-Rect Window::gameViewport() const { return Rect(0, 0, 540, 960); }
-Vector2 Window::WindowToScreen(float x, float y) const { return {x, 960 - y}; }
-void Window::BeginFrame() {}
-void Window::Present() {}
-bool Window::ReadPixels(Rect, TextureFormat, std::vector<uint8_t>&) { return false; }
-bool Window::SavePng(const std::string&) { return false; }
-std::shared_ptr<Texture> Window::Capture() { return nullptr; }
-void Window::Register() {}
+
+void Window::RemoveEventListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& p) { return p.first == id; }),
+                     listeners_.end());
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    else Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+void Window::SetHeadlessSize(int width, int height) {
+    if (!surface_) return;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (surface_->w == width && surface_->h == height) return;
+    // The software renderer is bound to its surface: make both anew.
+    ReleaseDeviceTextures(renderer_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    else Log::Error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
+}
+
+int Window::outputWidth() const {
+    if (surface_) return surface_->w;
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Window::outputHeight() const {
+    if (surface_) return surface_->h;
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+Rect Window::gameViewport() const {
+    float ow = float(outputWidth()), oh = float(outputHeight());
+    if (ow <= 0 || oh <= 0) return {};
+    float w = ow, h = oh;
+    if (ow / oh > kAspect) w = std::round(oh * kAspect);
+    else h = std::round(ow / kAspect);
+    w = std::max(1.0f, w);
+    h = std::max(1.0f, h);
+    return Rect(std::floor((ow - w) / 2), std::floor((oh - h) / 2), w, h);
+}
+
+Vector2 Window::WindowToScreen(float wx, float wy) const {
+    float sx = 1, sy = 1;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = float(outputWidth()) / ww;
+            sy = float(outputHeight()) / wh;
+        }
+    }
+    Rect vp = gameViewport();
+    return {wx * sx - vp.x, vp.y + vp.height - wy * sy};
+}
+
+void Window::BeginFrame() {
+    if (!renderer_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Rect vp = gameViewport();
+    SDL_Rect r{int(vp.x), int(vp.y), int(vp.width), int(vp.height)};
+    SDL_RenderSetViewport(renderer_, &r);
+}
+
+void Window::Present() {
+    if (!renderer_) return;
+    SDL_RenderPresent(renderer_);
+    ++frames_;
+}
+
+bool Window::ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& out) {
+    if (!renderer_) return false;
+    int w = int(rect.width), h = int(rect.height);
+    if (w <= 0 || h <= 0) return false;
+    // Target size and where the game's screen starts in it.
+    RenderTexture* rt = RenderTexture::active;
+    SDL_Texture* target = rt ? rt->DeviceTexture(renderer_) : nullptr;
+    if (rt && !target) return false;
+    Rect area = rt ? Rect(0, 0, float(rt->width()), float(rt->height())) : gameViewport();
+    int x = int(area.x + rect.x);
+    int yTop = int(area.y + area.height - rect.y - h);
+    if (rect.x < 0 || rect.y < 0 || rect.x + w > area.width + 0.5f || rect.y + h > area.height + 0.5f) return false;
+
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+    SDL_Rect previousViewport;
+    SDL_RenderGetViewport(renderer_, &previousViewport);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    SDL_Rect r{x, yTop, w, h};
+    int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
+    SDL_SetRenderTarget(renderer_, previousTarget);
+    SDL_RenderSetViewport(renderer_, &previousViewport);
+    if (rc != 0) {
+        Log::Error(std::string("reading pixels failed: ") + SDL_GetError());
+        return false;
+    }
+    if (format == TextureFormat::RGBA32) {
+        out = std::move(rgba);
+    } else {
+        out.resize(size_t(w) * h * 3);
+        for (size_t i = 0, n = size_t(w) * h; i < n; ++i) std::memcpy(&out[i * 3], &rgba[i * 4], 3);
+    }
+    return true;
+}
+
+std::shared_ptr<Texture> Window::Capture() {
+    Rect vp = gameViewport();
+    RenderTexture* saved = RenderTexture::active;
+    RenderTexture::active = nullptr;
+    std::vector<uint8_t> px;
+    bool ok = ReadPixels(Rect(0, 0, vp.width, vp.height), TextureFormat::RGBA32, px);
+    RenderTexture::active = saved;
+    if (!ok) return nullptr;
+    return Texture::FromRGBA(int(vp.width), int(vp.height), px.data());
+}
+
+bool Window::SavePng(const std::string& path) {
+    auto t = Capture();
+    if (!t) {
+        Log::Error("cannot save " + path + ": the screen could not be read");
+        return false;
+    }
+    SDL_Surface* s = WrapPixels(t->pixels().data(), t->width(), t->height(), 4);
+    int rc = s ? IMG_SavePNG(s, path.c_str()) : -1;
+    if (s) SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::Error("cannot save " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace lq
