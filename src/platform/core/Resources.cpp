@@ -36,9 +36,14 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = path + ".json: not valid JSON";
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        // Keep the reader's "at line L, column C: …" so an author can find the fault.
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+        if (error) *error = path + ".json: not valid JSON (" + what + ")";
         return nullptr;
     }
     auto ptr = std::make_shared<const nlohmann::json>(std::move(j));

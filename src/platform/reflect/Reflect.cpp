@@ -1,5 +1,9 @@
 #include "platform/reflect/Reflect.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "platform/core/Log.h"
 
 namespace lq {
@@ -13,6 +17,15 @@ Registry& R() {
     return r;
 }
 } // namespace
+
+std::string ReflectedTypeName(std::type_index type) {
+    if (const TypeInfo* t = TypeRegistry::Find(type)) return t->name;
+    int status = 0;
+    char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && d) ? d : type.name();
+    std::free(d);
+    return out;
+}
 
 TypeInfo* TypeRegistry::Find(const std::string& name) {
     auto it = R().byName.find(name);

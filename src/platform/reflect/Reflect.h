@@ -50,6 +50,9 @@ public:
     virtual Json PathOf(GameObject* go) = 0;
 };
 
+/// The registered name of a type, or its C++ name when it has no registration (for fault lines).
+std::string ReflectedTypeName(std::type_index type);
+
 /// How a field type loads, copies and saves. Specialise it for new field types next to the type.
 template <class M, class Enable = void>
 struct FieldTraits;
@@ -152,7 +155,9 @@ struct FieldTraits<AnimationCurve> {
         if (!j.is_array()) return ctx.Error("expected a curve (array of keys)");
         v.keys.clear();
         for (auto& k : j) {
-            if (!k.is_array() || k.size() < 2) return ctx.Error("bad curve key");
+            if (!k.is_array() || k.size() < 2 || k.size() > 4) return ctx.Error("bad curve key");
+            for (auto& x : k)
+                if (!x.is_number()) return ctx.Error("bad curve key");
             AnimationCurve::Key key;
             key.time = k[0].get<float>();
             key.value = k[1].get<float>();
@@ -258,7 +263,7 @@ struct FieldTraits<Ref<T>> {
             } else {
                 T* c = go->GetComponent<T>();
                 if (!c) {
-                    err = "object \"" + go->name + "\" has no " + typeid(T).name() + " component";
+                    err = "object \"" + go->name + "\" has no " + ReflectedTypeName(typeid(T)) + " component";
                     return false;
                 }
                 *slot = c;
@@ -327,11 +332,26 @@ struct FieldTraits<std::vector<bool>> {
     static void Load(std::vector<bool>& v, const Json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Error("expected an array");
         v.clear();
-        for (auto& x : j) v.push_back(x.is_boolean() ? x.get<bool>() : false);
+        for (auto& x : j) {
+            if (!x.is_boolean()) return ctx.Error("expected booleans");
+            v.push_back(x.get<bool>());
+        }
     }
     static Json Save(const std::vector<bool>& v, SaveContext&) { return Json(v); }
     static void Copy(std::vector<bool>& d, const std::vector<bool>& s, CloneContext&) { d = s; }
 };
+
+class UiEvent;
+namespace detail {
+template <class M>
+struct HoldsRefs : std::false_type {};
+template <class T>
+struct HoldsRefs<Ref<T>> : std::true_type {};
+template <class X>
+struct HoldsRefs<std::vector<X>> : HoldsRefs<X> {};
+template <>
+struct HoldsRefs<UiEvent> : std::true_type {};
+} // namespace detail
 
 /// One registered field of a component type.
 struct FieldInfo {
@@ -402,6 +422,9 @@ public:
     /// A field stored through accessors (for properties with side effects).
     template <class M>
     Reflect& property(const char* name, M (T::*get)() const, void (T::*set)(M)) {
+        // References resolve after every field is set, into the member itself; a property's
+        // value is a temporary by then.
+        static_assert(!detail::HoldsRefs<M>::value, "register object references with field(), not property()");
         FieldInfo f;
         f.name = name;
         f.load = [get, set](Component* c, const Json& j, LoadContext& ctx) {

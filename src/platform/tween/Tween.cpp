@@ -191,6 +191,11 @@ TweenRef& TweenRef::OnUpdate(Callback cb) {
 void TweenRef::Kill(bool complete) {
     auto* t = Find(id_);
     if (!t) return;
+    if (t->hasTarget && !Object::IsAlive(t->targetHandle)) {
+        // Its target is gone: it ends silently, and its setter must not touch the dead object.
+        t->dead = true;
+        return;
+    }
     if (complete) {
         if (!t->begun) Begin(*t);
         Apply(*t, 1.0f);
@@ -277,7 +282,8 @@ int Tweens::Kill(Object* target, bool complete) {
     auto killIn = [&](std::vector<std::unique_ptr<TweenData>>& list) {
         for (size_t i = 0; i < list.size(); ++i) {
             TweenData* t = list[i].get();
-            if (t->dead || !t->hasTarget || t->target != target || !(t->targetHandle == target->handle())) continue;
+            // A destroyed target's tweens are already over; never read through the stale pointer.
+            if (t->dead || !t->hasTarget || t->target != target || !Object::IsAlive(t->targetHandle)) continue;
             TweenRef(t->id).Kill(complete);
             ++n;
         }
