@@ -35,6 +35,9 @@ struct DrawContext::Impl {
     std::vector<float> xy, uv;
     std::vector<SDL_Color> colors;
     std::vector<int> indices;
+    // The software renderer blits rotated rectangles far faster than it fills textured triangles.
+    bool software = false;
+    bool CopyRect(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space, int viewH);
 };
 
 DrawContext* DrawContext::Current() { return g_current; }
@@ -42,6 +45,8 @@ DrawContext* DrawContext::Current() { return g_current; }
 DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH)
     : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {
     impl_->renderer = renderer;
+    SDL_RendererInfo info;
+    impl_->software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     impl_->previous = g_current;
     g_current = this;
     if (camera) {
@@ -145,10 +150,73 @@ const int kQuadIndex[6] = {0, 1, 2, 0, 2, 3};
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 } // namespace
 
+bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rect uvRect, Color color,
+                                 DrawSpace space, int viewH) {
+    Vector2 q[4];
+    for (int i = 0; i < 4; ++i) {
+        float x = corners[i].x, y = corners[i].y;
+        if (space == DrawSpace::World) {
+            float px = a * x + b * y + tx, py = c * x + d * y + ty;
+            x = px, y = py;
+        }
+        q[i] = {x, float(viewH) - y};
+    }
+    Vector2 e0 = q[1] - q[0], e1 = q[3] - q[0];
+    float l0 = e0.magnitude(), l1 = e1.magnitude();
+    if (l0 < 0.5f || l1 < 0.5f) return false;
+    // Only true rectangles (no shear) can be blitted.
+    if (std::fabs(Vector2::Dot(e0, e1)) > 1e-3f * l0 * l1) return false;
+    Vector2 far = q[0] + e0 + e1;
+    if ((far - q[2]).sqrMagnitude() > 0.01f) return false;
+    SDL_Texture* tex = texture->DeviceTexture(renderer);
+    if (!tex) return true;
+    int tw = texture->width(), th = texture->height();
+    SDL_Rect src{int(std::lround(uvRect.x * tw)), int(std::lround(uvRect.y * th)), int(std::lround(uvRect.width * tw)),
+                 int(std::lround(uvRect.height * th))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    Vector2 centre = (q[0] + q[2]) * 0.5f;
+    SDL_FRect dst{centre.x - l0 / 2, centre.y - l1 / 2, l0, l1};
+    double angle = std::atan2(e0.y, e0.x) * Mathf::Rad2Deg;
+    // Texture "down" runs from the top-left corner to the bottom-left one; mirrored when it turns
+    // the wrong way round from texture "right".
+    Vector2 down = q[0] - q[3];
+    bool mirrored = e0.x * down.y - e0.y * down.x < 0;
+    SDL_Color mod = ToSdl(color);
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
+    bool full = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+    SDL_RenderCopyExF(renderer, tex, full ? nullptr : &src, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
+bool DrawContext::OffView(const Vector3 corners[4], DrawSpace space, float margin) const {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p = space == DrawSpace::World ? WorldToPixel(corners[i]) : Vector2{corners[i].x, corners[i].y};
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    float m = (space == DrawSpace::World ? margin * ppu_ : margin * 60.0f) + 1.0f;
+    return maxX < -m || maxY < -m || minX > viewW_ + m || minY > viewH_ + m;
+}
+
+bool DrawContext::CopyQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space) {
+    Flush();
+    if (!impl_->renderer || !impl_->CopyRect(texture, corners, uv, color, space, viewH_)) return false;
+    ++drawCalls_;
+    triangles_ += 2;
+    ++FrameStats().drawCalls;
+    FrameStats().triangles += 2;
+    return true;
+}
+
 void DrawContext::DrawQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space,
                            const Material* material) {
     if (material) color = Mul(color, material->color);
-    if (color.a <= 0.0f) return;
+    if (color.a <= 0.0f || OffView(corners, space, material ? material->outlineWidth : 0.0f)) return;
     const Vector2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y},
                             {uv.x, uv.y}};
     Vertex v[4];
@@ -161,11 +229,14 @@ void DrawContext::DrawQuad(Texture* texture, const Vector3 corners[4], Rect uv, 
         static const float dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
                                          {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
         for (auto& dxy : dirs) {
-            for (int i = 0; i < 4; ++i)
-                v[i] = {Vector2{corners[i].x + dxy[0] * off, corners[i].y + dxy[1] * off}, oc, uvs[i]};
+            Vector3 moved[4];
+            for (int i = 0; i < 4; ++i) moved[i] = {corners[i].x + dxy[0] * off, corners[i].y + dxy[1] * off, 0};
+            if (sil && impl_->software && CopyQuad(sil, moved, uv, oc, space)) continue;
+            for (int i = 0; i < 4; ++i) v[i] = {Vector2{moved[i].x, moved[i].y}, oc, uvs[i]};
             DrawTriangles(sil, v, 4, kQuadIndex, 6, space);
         }
     }
+    if (texture && impl_->software && CopyQuad(texture, corners, uv, color, space)) return;
     for (int i = 0; i < 4; ++i) v[i] = {Vector2{corners[i].x, corners[i].y}, color, uvs[i]};
     DrawTriangles(texture, v, 4, kQuadIndex, 6, space);
 }

@@ -78,6 +78,8 @@ public:
     void Flush();
 
 private:
+    bool OffView(const Vector3 corners[4], DrawSpace space, float margin) const;
+    bool CopyQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     const Camera* camera_;

@@ -28,7 +28,7 @@ SDL_Texture* RenderTexture::DeviceTexture(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (target_ && targetOwner_ != renderer) ReleaseDevice();
     if (!target_) {
-        target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, rtWidth_, rtHeight_);
+        target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rtWidth_, rtHeight_);
         if (!target_) {
             Log::Error("cannot make a render texture " + std::to_string(rtWidth_) + "x" + std::to_string(rtHeight_) +
                        ": " + SDL_GetError());

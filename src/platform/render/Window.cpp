@@ -55,7 +55,7 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
 
 std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::string* error) {
     std::unique_ptr<Window> w(new Window());
-    w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (w->surface_) w->renderer_ = SDL_CreateSoftwareRenderer(w->surface_);
     if (!w->renderer_) {
         std::string why = std::string("cannot make the headless renderer: ") + SDL_GetError();
@@ -141,7 +141,7 @@ void Window::SetHeadlessSize(int width, int height) {
     ReleaseDeviceTextures(renderer_);
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     else Log::Error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
