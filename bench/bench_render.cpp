@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,9 +37,10 @@ struct Bench {
         cam->transform()->SetPosition({0, 0, -10});
     }
     void Populate(int count) {
-        const char* art[] = {"sprites/common/coin.svg",   "sprites/common/diamond.svg", "sprites/common/key.svg",
-                             "sprites/common/box_blue.svg", "sprites/common/star.svg",  "sprites/hero/body.svg",
-                             "sprites/traps/saw.svg",     "sprites/common/cake.svg"};
+        const char* art[] = {"sprites/common/coin.svg", "sprites/common/diamond.svg",
+                             "sprites/common/key.svg",  "sprites/common/box_blue.svg",
+                             "sprites/common/star.svg", "sprites/hero/body.svg",
+                             "sprites/traps/saw.svg",   "sprites/common/cake.svg"};
         std::vector<std::shared_ptr<Sprite>> sprites;
         for (auto* a : art)
             if (auto s = Resources::Load<Sprite>(a)) sprites.push_back(s);
@@ -50,7 +51,8 @@ struct Bench {
             sr->sortingLayerName = "Background";
         }
         std::mt19937 rng(7);
-        std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-8, 8), rot(0, 360), sc(0.6f, 1.4f), a(0.5f, 1);
+        std::uniform_real_distribution<float> x(-4.5f, 4.5f), y(-8, 8), rot(0, 360), sc(0.6f, 1.4f),
+            a(0.5f, 1);
         for (int i = 0; i < count; ++i) {
             auto* go = new GameObject("s" + std::to_string(i));
             go->transform()->SetPosition({x(rng), y(rng), 0});
@@ -84,10 +86,12 @@ void BM_EmptyFrame(benchmark::State& state) {
     Time::Reset();
     Bench b;
     b.system->present = false;
-    for (auto _ : state) b.scene.Step(1.0f / 60);
+    for (auto _ : state)
+        b.scene.Step(1.0f / 60);
     // Our own figure for the ratios, measured the same way for both scenes.
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 60; ++i) b.scene.Step(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        b.scene.Step(1.0f / 60);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 60;
     g_emptyMs = ms;
     Report(state, ms);
@@ -100,9 +104,11 @@ void BM_ThreeHundredSprites(benchmark::State& state) {
     b.system->present = false;
     b.Populate(300);
     b.scene.Frames(5); // rasterise every SVG size before timing
-    for (auto _ : state) b.scene.Step(1.0f / 60);
+    for (auto _ : state)
+        b.scene.Step(1.0f / 60);
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 60; ++i) b.scene.Step(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        b.scene.Step(1.0f / 60);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 60;
     state.counters["draw_calls"] = b.system->lastDrawCalls;
     state.counters["triangles"] = b.system->lastTriangles;

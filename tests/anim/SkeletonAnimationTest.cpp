@@ -20,7 +20,7 @@ using namespace lq;
 namespace {
 
 class Skeleton : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         oldRoot = Resources::Root();
@@ -185,10 +185,12 @@ TEST_F(Skeleton, BadDataNamesFileAndPlace) {
         {R"({"parts": [{"name": "a", "parent": "b"}, {"name": "b"}]})", "/parts/0/parent"},
         {R"({"parts": [{"name": "a", "sprite": "sprites/none.svg"}]})", "/parts/0/sprite"},
         {R"({"parts": [{"name": "a", "colour": 1}]})", "/parts/0/colour: unknown"},
-        {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"b": {}}}}})", "/animations/x/parts/b: no part"},
+        {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"b": {}}}}})",
+         "/animations/x/parts/b: no part"},
         {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"a": {"rotation": [[0, 1, 2]]}}}}})",
          "/animations/x/parts/a/rotation/0"},
-        {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"a": {"spin": []}}}}})", "unknown channel"},
+        {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"a": {"spin": []}}}}})",
+         "unknown channel"},
     };
     for (auto& c : cases) {
         std::string err;
@@ -206,7 +208,8 @@ TEST(RenderReflection, ComponentsAreRegistered) {
         std::vector<const char*> fields;
     } cases[] = {
         {"SkeletonAnimation", {"skeletonData", "AnimationName", "loop", "skeletonColor", "sortingOrder"}},
-        {"SpriteRenderer", {"sprite", "color", "flipX", "flipY", "size", "sortingLayerName", "sortingOrder", "material"}},
+        {"SpriteRenderer",
+         {"sprite", "color", "flipX", "flipY", "size", "sortingLayerName", "sortingOrder", "material"}},
         {"PolylineRenderer", {"points", "startWidth", "endWidth", "color", "useWorldSpace", "sortingOrder"}},
         {"MeshRenderer", {"material", "color", "tileLength", "sortingLayerName"}},
         {"Camera", {"orthographicSize", "backgroundColor", "depth", "cullingMask", "clearFlags"}},
@@ -215,7 +218,8 @@ TEST(RenderReflection, ComponentsAreRegistered) {
         TypeInfo* t = TypeRegistry::Find(c.type);
         ASSERT_TRUE(t) << c.type;
         EXPECT_TRUE(t->create) << c.type;
-        for (auto* f : c.fields) EXPECT_TRUE(t->FindField(f)) << c.type << "." << f;
+        for (auto* f : c.fields)
+            EXPECT_TRUE(t->FindField(f)) << c.type << "." << f;
     }
 }
 

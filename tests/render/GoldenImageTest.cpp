@@ -11,7 +11,7 @@ using namespace lq::test;
 namespace {
 
 class GoldenImage : public RenderFixture {
-protected:
+  protected:
     std::shared_ptr<Sprite> Arrow() {
         std::string err;
         auto s = Sprite::LoadFile(DataPath("arrow.svg"), &err);
@@ -24,7 +24,8 @@ protected:
 // Sprites under every placement the game uses: plain, turned, stretched, flipped by flag and by
 // negative scale, faded, outlined, plus a bitmap sprite behind them.
 TEST_F(GoldenImage, SpritesPlacedTurnedFlippedFaded) {
-    auto floor = Sprite::Create(Checker(16, 16, 4, Color(0.3f, 0.3f, 0.35f), Color(0.4f, 0.4f, 0.45f)), {0.5f, 0.5f}, 4);
+    auto floor = Sprite::Create(Checker(16, 16, 4, Color(0.3f, 0.3f, 0.35f), Color(0.4f, 0.4f, 0.45f)),
+                                {0.5f, 0.5f}, 4);
     auto* bg = AddSprite("floor", floor, {0, -5, 0});
     bg->sortingLayerName = "Background";
 

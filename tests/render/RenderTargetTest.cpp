@@ -65,9 +65,9 @@ TEST(RenderTarget, ReadPixelsCopiesARectIntoPlace) {
     // The screen's bottom-left 10 × 10 into a texture at (4, 4) from its bottom.
     Texture t(20, 20);
     ASSERT_TRUE(t.ReadPixels(Rect(0, 0, 10, 10), 4, 4));
-    EXPECT_LT(t.GetPixel(2, 2).a, 0.01f);    // untouched
-    EXPECT_GT(t.GetPixel(5, 12).g, 0.9f);    // copied (row 12 from the top = 7 from the bottom)
-    EXPECT_LT(t.GetPixel(5, 4).a, 0.01f);    // above the copied block
+    EXPECT_LT(t.GetPixel(2, 2).a, 0.01f);                  // untouched
+    EXPECT_GT(t.GetPixel(5, 12).g, 0.9f);                  // copied (row 12 from the top = 7 from the bottom)
+    EXPECT_LT(t.GetPixel(5, 4).a, 0.01f);                  // above the copied block
     EXPECT_FALSE(t.ReadPixels(Rect(85, 0, 10, 10), 0, 0)); // outside the screen
 }
 

@@ -18,20 +18,23 @@
 
 namespace lq::test {
 
-inline std::string DataPath(const std::string& name) { return std::string(LQ_TEST_DIR) + "/render/data/" + name; }
+inline std::string DataPath(const std::string& name) {
+    return std::string(LQ_TEST_DIR) + "/render/data/" + name;
+}
 
 /// Solid or two-colour test pictures, so the images do not depend on the game's art.
 inline std::shared_ptr<Texture> Checker(int w, int h, int cell, Color a, Color b) {
     auto t = std::make_shared<Texture>(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t->SetPixel(x, y, ((x / cell + y / cell) % 2) ? b : a);
+        for (int x = 0; x < w; ++x)
+            t->SetPixel(x, y, ((x / cell + y / cell) % 2) ? b : a);
     t->Apply();
     return t;
 }
 
 /// A headless scene at a small size with a 9 × 16 camera; nothing is presented.
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         window = Window::CreateHeadless(180, 320);
@@ -96,7 +99,8 @@ protected:
                 std::fwrite(png.data(), 1, png.size(), f);
                 std::fclose(f);
             }
-            ADD_FAILURE() << name << ": " << bad << " pixels differ (allowed " << allowed << "); actual image in " << out;
+            ADD_FAILURE() << name << ": " << bad << " pixels differ (allowed " << allowed
+                          << "); actual image in " << out;
         }
     }
 

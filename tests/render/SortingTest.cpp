@@ -10,19 +10,20 @@ using namespace lq::test;
 namespace {
 
 class Sorting : public RenderFixture {
-protected:
+  protected:
     std::shared_ptr<Sprite> Solid(Color c) { return Sprite::Create(Checker(4, 4, 4, c, c), {0.5f, 0.5f}, 2); }
     std::vector<std::string> DrawOrder() {
         std::vector<std::string> names;
-        for (Drawable* d : RenderSystem::SortedFor(cam)) names.push_back(d->drawObject()->name);
+        for (Drawable* d : RenderSystem::SortedFor(cam))
+            names.push_back(d->drawObject()->name);
         return names;
     }
 };
 
 TEST_F(Sorting, LayerThenOrderThenZThenCreation) {
     EXPECT_EQ(SortingLayer::Names(),
-              (std::vector<std::string>{"Default", "Background", "Props", "Hazards", "Character", "Arm", "Hand",
-                                        "Target", "Effects", "UI"}));
+              (std::vector<std::string>{"Default", "Background", "Props", "Hazards", "Character", "Arm",
+                                        "Hand", "Target", "Effects", "UI"}));
     auto s = Solid(Color::white());
     AddSprite("ui", s, {})->sortingLayerName = "UI";
     AddSprite("hand", s, {})->sortingLayerName = "Hand";
@@ -40,8 +41,8 @@ TEST_F(Sorting, LayerThenOrderThenZThenCreation) {
     line->sortingLayerName = "Arm";
     line->sortingOrder = -4;
 
-    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"default", "bg", "hint", "arm-far", "arm-first", "arm-second",
-                                                     "arm-near", "arm+2", "hand", "ui"}));
+    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"default", "bg", "hint", "arm-far", "arm-first",
+                                                     "arm-second", "arm-near", "arm+2", "hand", "ui"}));
 }
 
 TEST_F(Sorting, OnlyActiveEnabledVisibleToTheCamera) {
@@ -67,7 +68,8 @@ TEST_F(Sorting, UnknownLayerDrawsOnDefaultWithOneError) {
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"a", "b"}));
     DrawOrder();
     int mentions = 0;
-    for (auto& e : errors) mentions += e.find("\"Foreground\"") != std::string::npos;
+    for (auto& e : errors)
+        mentions += e.find("\"Foreground\"") != std::string::npos;
     EXPECT_EQ(mentions, 1);
 }
 
@@ -91,7 +93,7 @@ TEST_F(Sorting, FrontSpriteCoversBack) {
 
 // A drawable that is not a renderer (a UI canvas) joins the same queue and the overlay pass.
 class ProbeCanvas : public Component, public Drawable {
-public:
+  public:
     int layer = 0, order = 0;
     bool overlay = false;
     std::vector<const Camera*> drawnBy;

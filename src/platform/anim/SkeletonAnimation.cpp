@@ -15,19 +15,23 @@ namespace {
 void Sample(const std::vector<SkeletonData::Key>& keys, float t, int n, float* out) {
     if (keys.empty()) return;
     if (t <= keys.front().time) {
-        for (int c = 0; c < n; ++c) out[c] = keys.front().v[c];
+        for (int c = 0; c < n; ++c)
+            out[c] = keys.front().v[c];
         return;
     }
     if (t >= keys.back().time) {
-        for (int c = 0; c < n; ++c) out[c] = keys.back().v[c];
+        for (int c = 0; c < n; ++c)
+            out[c] = keys.back().v[c];
         return;
     }
     size_t i = 1;
-    while (i < keys.size() && keys[i].time < t) ++i;
+    while (i < keys.size() && keys[i].time < t)
+        ++i;
     const auto& a = keys[i - 1];
     const auto& b = keys[i];
     float f = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.0f;
-    for (int c = 0; c < n; ++c) out[c] = a.v[c] + (b.v[c] - a.v[c]) * f;
+    for (int c = 0; c < n; ++c)
+        out[c] = a.v[c] + (b.v[c] - a.v[c]) * f;
 }
 } // namespace
 
@@ -48,7 +52,8 @@ bool SkeletonAnimation::SetAnimation(int track, const std::string& name, bool lo
         return false;
     }
     if (!skeletonData->FindAnimation(name)) {
-        Log::Error("skeleton " + DescribeOwner(this) + " (" + skeletonData->path + ") has no animation \"" + name + "\"");
+        Log::Error("skeleton " + DescribeOwner(this) + " (" + skeletonData->path + ") has no animation \"" +
+                   name + "\"");
         return false;
     }
     std::string n = name; // `name` may be AnimationName() itself

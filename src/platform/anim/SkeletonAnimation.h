@@ -13,7 +13,7 @@ namespace lq {
 /// (one drawable, parts in data order) and plays one named animation on track 0 in game time.
 /// Works the same in popups: they place it in world space in front of the UI camera.
 class SkeletonAnimation : public Renderer {
-public:
+  public:
     std::shared_ptr<SkeletonData> skeletonData;
     /// Animation started when the component wakes (empty: rest pose).
     std::string startingAnimation;
@@ -53,7 +53,7 @@ public:
     bool drawVisible() const override;
     void Draw(DrawContext& ctx) override;
 
-private:
+  private:
     struct Pose {
         Vector2 position;
         float rotation = 0;

@@ -53,13 +53,15 @@ struct Parser {
         for (size_t i = 0; i < j.size(); ++i) {
             const Json& k = j[i];
             std::string at = where + "/" + std::to_string(i);
-            if (!k.is_array() || int(k.size()) != n + 1) return Fail(at, "expected [time, " + std::to_string(n) + " values]");
+            if (!k.is_array() || int(k.size()) != n + 1)
+                return Fail(at, "expected [time, " + std::to_string(n) + " values]");
             for (auto& x : k)
                 if (!x.is_number()) return Fail(at, "expected numbers");
             SkeletonData::Key key;
             key.time = k[0].get<float>();
             if (key.time < 0) return Fail(at, "key time below 0");
-            for (int c = 0; c < n; ++c) key.v[c] = k[size_t(c) + 1].get<float>();
+            for (int c = 0; c < n; ++c)
+                key.v[c] = k[size_t(c) + 1].get<float>();
             out.push_back(key);
         }
         std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.time < b.time; });
@@ -68,12 +70,14 @@ struct Parser {
 };
 } // namespace
 
-std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::string& file, std::string& error) {
+std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::string& file,
+                                                     std::string& error) {
     error.clear();
     Parser p{file, error};
     if (!j.is_object()) return p.Fail("/", "expected an object"), nullptr;
     auto data = std::make_shared<SkeletonData>();
-    if (!j.contains("parts") || !j["parts"].is_array()) return p.Fail("/parts", "expected an array of parts"), nullptr;
+    if (!j.contains("parts") || !j["parts"].is_array())
+        return p.Fail("/parts", "expected an array of parts"), nullptr;
     const Json& parts = j["parts"];
     for (size_t i = 0; i < parts.size(); ++i) {
         const Json& pj = parts[i];
@@ -82,31 +86,42 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
             return p.Fail(at, "a part needs a \"name\""), nullptr;
         Part part;
         part.name = pj["name"].get<std::string>();
-        if (data->FindPart(part.name) >= 0) return p.Fail(at, "part \"" + part.name + "\" appears twice"), nullptr;
+        if (data->FindPart(part.name) >= 0)
+            return p.Fail(at, "part \"" + part.name + "\" appears twice"), nullptr;
         for (auto& [key, v] : pj.items()) {
             std::string fat = at + "/" + key;
             bool ok = true;
-            if (key == "name") continue;
-            else if (key == "sprite") ok = p.Sprite(v, fat, part.sprite);
-            else if (key == "position") ok = p.Vec2(v, fat, part.position);
-            else if (key == "scale") ok = p.Vec2(v, fat, part.scale);
-            else if (key == "rotation") ok = p.Num(v, fat, part.rotation);
-            else if (key == "alpha") ok = p.Num(v, fat, part.alpha);
+            if (key == "name")
+                continue;
+            else if (key == "sprite")
+                ok = p.Sprite(v, fat, part.sprite);
+            else if (key == "position")
+                ok = p.Vec2(v, fat, part.position);
+            else if (key == "scale")
+                ok = p.Vec2(v, fat, part.scale);
+            else if (key == "rotation")
+                ok = p.Num(v, fat, part.rotation);
+            else if (key == "alpha")
+                ok = p.Num(v, fat, part.alpha);
             else if (key == "parent") {
-                if (!v.is_string()) ok = p.Fail(fat, "expected a part name");
+                if (!v.is_string())
+                    ok = p.Fail(fat, "expected a part name");
                 else if (!v.get<std::string>().empty()) {
                     part.parent = data->FindPart(v.get<std::string>());
                     // Parents come first, which also rules out cycles.
-                    if (part.parent < 0) ok = p.Fail(fat, "parent \"" + v.get<std::string>() + "\" is not an earlier part");
+                    if (part.parent < 0)
+                        ok = p.Fail(fat, "parent \"" + v.get<std::string>() + "\" is not an earlier part");
                 }
-            } else ok = p.Fail(fat, "unknown part setting");
+            } else
+                ok = p.Fail(fat, "unknown part setting");
             if (!ok) return nullptr;
         }
         data->parts.push_back(std::move(part));
     }
     if (j.contains("animations")) {
         const Json& anims = j["animations"];
-        if (!anims.is_object()) return p.Fail("/animations", "expected an object of named animations"), nullptr;
+        if (!anims.is_object())
+            return p.Fail("/animations", "expected an object of named animations"), nullptr;
         for (auto& [name, aj] : anims.items()) {
             std::string at = "/animations/" + name;
             if (!aj.is_object()) return p.Fail(at, "expected an object"), nullptr;
@@ -120,7 +135,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
                     if (anim.duration < 0) return p.Fail(at + "/duration", "below 0"), nullptr;
                     hasDuration = true;
                 } else if (key == "parts") {
-                    if (!v.is_object()) return p.Fail(at + "/parts", "expected an object keyed by part name"), nullptr;
+                    if (!v.is_object())
+                        return p.Fail(at + "/parts", "expected an object keyed by part name"), nullptr;
                     for (auto& [partName, tj] : v.items()) {
                         std::string tat = at + "/parts/" + partName;
                         int index = data->FindPart(partName);
@@ -130,10 +146,14 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
                         for (auto& [channel, cj] : tj.items()) {
                             std::string cat = tat + "/" + channel;
                             bool ok = true;
-                            if (channel == "position") ok = p.Keys(cj, cat, 2, tl.position);
-                            else if (channel == "scale") ok = p.Keys(cj, cat, 2, tl.scale);
-                            else if (channel == "rotation") ok = p.Keys(cj, cat, 1, tl.rotation);
-                            else if (channel == "alpha") ok = p.Keys(cj, cat, 1, tl.alpha);
+                            if (channel == "position")
+                                ok = p.Keys(cj, cat, 2, tl.position);
+                            else if (channel == "scale")
+                                ok = p.Keys(cj, cat, 2, tl.scale);
+                            else if (channel == "rotation")
+                                ok = p.Keys(cj, cat, 1, tl.rotation);
+                            else if (channel == "alpha")
+                                ok = p.Keys(cj, cat, 1, tl.alpha);
                             else if (channel == "sprite") {
                                 if (!cj.is_array()) ok = p.Fail(cat, "expected [[time, sprite], …]");
                                 for (size_t i = 0; ok && i < cj.size(); ++i) {
@@ -150,7 +170,9 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
                                 }
                                 std::stable_sort(tl.sprite.begin(), tl.sprite.end(),
                                                  [](auto& a, auto& b) { return a.time < b.time; });
-                            } else ok = p.Fail(cat, "unknown channel (position, rotation, scale, alpha, sprite)");
+                            } else
+                                ok =
+                                    p.Fail(cat, "unknown channel (position, rotation, scale, alpha, sprite)");
                             if (!ok) return nullptr;
                         }
                         for (auto* keys : {&tl.position, &tl.scale, &tl.rotation, &tl.alpha})
@@ -170,13 +192,15 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
 
 namespace {
 const bool g_skeletonLoader = [] {
-    Resources::RegisterLoader(std::type_index(typeid(SkeletonData)), [](const std::string& path, std::string& err) {
-        std::string stem = path;
-        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
-        auto j = Resources::LoadJson(stem, &err);
-        if (!j) return std::shared_ptr<Asset>();
-        return std::static_pointer_cast<Asset>(SkeletonData::FromJson(*j, stem + ".json", err));
-    });
+    Resources::RegisterLoader(
+        std::type_index(typeid(SkeletonData)), [](const std::string& path, std::string& err) {
+            std::string stem = path;
+            if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0)
+                stem.resize(stem.size() - 5);
+            auto j = Resources::LoadJson(stem, &err);
+            if (!j) return std::shared_ptr<Asset>();
+            return std::static_pointer_cast<Asset>(SkeletonData::FromJson(*j, stem + ".json", err));
+        });
     return true;
 }();
 } // namespace

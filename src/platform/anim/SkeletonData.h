@@ -26,7 +26,7 @@ namespace lq {
 /// }
 /// Keys blend linearly (sprites step). Part transforms are relative to the parent part.
 class SkeletonData : public Asset {
-public:
+  public:
     struct Part {
         std::string name;
         int parent = -1;

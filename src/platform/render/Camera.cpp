@@ -18,7 +18,9 @@ std::vector<Camera*>& Cameras() {
 }
 } // namespace
 
-Camera::Camera() : order_(g_cameraOrder++) { Cameras().push_back(this); }
+Camera::Camera() : order_(g_cameraOrder++) {
+    Cameras().push_back(this);
+}
 
 Camera::~Camera() {
     auto& c = Cameras();
@@ -30,7 +32,8 @@ std::vector<Camera*> Camera::allCameras() {
     Scene* scene = Scene::Current();
     for (Camera* c : Cameras()) {
         GameObject* go = c->gameObject();
-        if (!go || go->scene() != scene || go->IsDestroying() || c->IsDestroying() || !c->isActiveAndEnabled())
+        if (!go || go->scene() != scene || go->IsDestroying() || c->IsDestroying() ||
+            !c->isActiveAndEnabled())
             continue;
         out.push_back(c);
     }
@@ -50,18 +53,25 @@ Camera* Camera::main() {
 Rect Camera::pixelRect() const {
     float w = targetTexture ? float(targetTexture->width()) : float(Screen::width());
     float h = targetTexture ? float(targetTexture->height()) : float(Screen::height());
-    return Rect(std::round(rect.x * w), std::round(rect.y * h), std::round(rect.width * w), std::round(rect.height * h));
+    return Rect(std::round(rect.x * w), std::round(rect.y * h), std::round(rect.width * w),
+                std::round(rect.height * h));
 }
 
-int Camera::pixelWidth() const { return int(pixelRect().width); }
-int Camera::pixelHeight() const { return int(pixelRect().height); }
+int Camera::pixelWidth() const {
+    return int(pixelRect().width);
+}
+int Camera::pixelHeight() const {
+    return int(pixelRect().height);
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 0.5625f;
 }
 
-float Camera::pixelsPerUnit() const { return pixelRect().height / (2.0f * std::max(1e-4f, orthographicSize)); }
+float Camera::pixelsPerUnit() const {
+    return pixelRect().height / (2.0f * std::max(1e-4f, orthographicSize));
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
     Rect r = pixelRect();
@@ -91,7 +101,9 @@ Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
     return {r.width > 0 ? (s.x - r.x) / r.width : 0, r.height > 0 ? (s.y - r.y) / r.height : 0, s.z};
 }
 
-void Camera::Render() { RenderSystem::RenderCamera(*this); }
+void Camera::Render() {
+    RenderSystem::RenderCamera(*this);
+}
 
 LQ_REFLECT(Camera) {
     ReflectEnum<CameraClearFlags>({{"SolidColor", 0}, {"Depth", 1}, {"Nothing", 2}});

@@ -16,7 +16,7 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 /// letterboxed 9:16 area, or the target texture), origin bottom-left, y up; z is the distance in
 /// front of the camera. Main thread only.
 class Camera : public Component {
-public:
+  public:
     Camera();
     ~Camera() override;
 
@@ -58,7 +58,7 @@ public:
 
     uint64_t creationOrder() const { return order_; }
 
-private:
+  private:
     uint64_t order_;
 };
 

@@ -37,16 +37,20 @@ struct DrawContext::Impl {
     std::vector<int> indices;
     // The software renderer blits rotated rectangles far faster than it fills textured triangles.
     bool software = false;
-    bool CopyRect(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space, int viewH);
+    bool CopyRect(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space,
+                  int viewH);
 };
 
-DrawContext* DrawContext::Current() { return g_current; }
+DrawContext* DrawContext::Current() {
+    return g_current;
+}
 
 DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH)
     : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {
     impl_->renderer = renderer;
     SDL_RendererInfo info;
-    impl_->software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    impl_->software =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     impl_->previous = g_current;
     g_current = this;
     if (camera) {
@@ -82,9 +86,9 @@ void DrawContext::Flush() {
     if (m.renderer && !m.indices.empty()) {
         SDL_Texture* tex = m.batchTexture ? m.batchTexture->DeviceTexture(m.renderer) : nullptr;
         if (!m.batchTexture || tex) {
-            SDL_RenderGeometryRaw(m.renderer, tex, m.xy.data(), sizeof(float) * 2, m.colors.data(), sizeof(SDL_Color),
-                                  m.uv.data(), sizeof(float) * 2, int(m.xy.size() / 2), m.indices.data(),
-                                  int(m.indices.size()), sizeof(int));
+            SDL_RenderGeometryRaw(m.renderer, tex, m.xy.data(), sizeof(float) * 2, m.colors.data(),
+                                  sizeof(SDL_Color), m.uv.data(), sizeof(float) * 2, int(m.xy.size() / 2),
+                                  m.indices.data(), int(m.indices.size()), sizeof(int));
             ++drawCalls_;
             ++FrameStats().drawCalls;
         }
@@ -97,7 +101,8 @@ void DrawContext::Flush() {
     m.batchOpen = false;
 }
 
-void DrawContext::DrawTriangles(Texture* texture, const Vertex* v, int n, const int* idx, int ni, DrawSpace space) {
+void DrawContext::DrawTriangles(Texture* texture, const Vertex* v, int n, const int* idx, int ni,
+                                DrawSpace space) {
     if (!v || n <= 0) return;
     Impl& m = *impl_;
     if (texture && (texture->width() <= 0 || texture->height() <= 0)) return;
@@ -125,7 +130,8 @@ void DrawContext::DrawTriangles(Texture* texture, const Vertex* v, int n, const 
     int tris = 0;
     if (idx && ni > 0) {
         for (int i = 0; i + 2 < ni; i += 3) {
-            if (idx[i] < 0 || idx[i] >= n || idx[i + 1] < 0 || idx[i + 1] >= n || idx[i + 2] < 0 || idx[i + 2] >= n)
+            if (idx[i] < 0 || idx[i] >= n || idx[i + 1] < 0 || idx[i + 1] >= n || idx[i + 2] < 0 ||
+                idx[i + 2] >= n)
                 continue;
             m.indices.push_back(base + idx[i]);
             m.indices.push_back(base + idx[i + 1]);
@@ -147,7 +153,9 @@ void DrawContext::DrawTriangles(Texture* texture, const Vertex* v, int n, const 
 namespace {
 const int kQuadIndex[6] = {0, 1, 2, 0, 2, 3};
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 } // namespace
 
 bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rect uvRect, Color color,
@@ -171,8 +179,8 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
     SDL_Texture* tex = texture->DeviceTexture(renderer);
     if (!tex) return true;
     int tw = texture->width(), th = texture->height();
-    SDL_Rect src{int(std::lround(uvRect.x * tw)), int(std::lround(uvRect.y * th)), int(std::lround(uvRect.width * tw)),
-                 int(std::lround(uvRect.height * th))};
+    SDL_Rect src{int(std::lround(uvRect.x * tw)), int(std::lround(uvRect.y * th)),
+                 int(std::lround(uvRect.width * tw)), int(std::lround(uvRect.height * th))};
     if (src.w <= 0 || src.h <= 0) return false;
     Vector2 centre = (q[0] + q[2]) * 0.5f;
     SDL_FRect dst{centre.x - l0 / 2, centre.y - l1 / 2, l0, l1};
@@ -195,7 +203,8 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
 bool DrawContext::OffView(const Vector3 corners[4], DrawSpace space, float margin) const {
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (int i = 0; i < 4; ++i) {
-        Vector2 p = space == DrawSpace::World ? WorldToPixel(corners[i]) : Vector2{corners[i].x, corners[i].y};
+        Vector2 p =
+            space == DrawSpace::World ? WorldToPixel(corners[i]) : Vector2{corners[i].x, corners[i].y};
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
@@ -203,7 +212,8 @@ bool DrawContext::OffView(const Vector3 corners[4], DrawSpace space, float margi
     return maxX < -m || maxY < -m || minX > viewW_ + m || minY > viewH_ + m;
 }
 
-bool DrawContext::CopyQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space) {
+bool DrawContext::CopyQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color,
+                           DrawSpace space) {
     Flush();
     if (!impl_->renderer || !impl_->CopyRect(texture, corners, uv, color, space, viewH_)) return false;
     ++drawCalls_;
@@ -217,8 +227,8 @@ void DrawContext::DrawQuad(Texture* texture, const Vector3 corners[4], Rect uv, 
                            const Material* material) {
     if (material) color = Mul(color, material->color);
     if (color.a <= 0.0f || OffView(corners, space, material ? material->outlineWidth : 0.0f)) return;
-    const Vector2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y},
-                            {uv.x, uv.y}};
+    const Vector2 uvs[4] = {
+        {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
     Vertex v[4];
     if (material && material->style == RenderStyle::Outline && material->outlineWidth > 0) {
         // The shape's silhouette in the outline colour, pushed out in eight directions behind it.
@@ -226,18 +236,27 @@ void DrawContext::DrawQuad(Texture* texture, const Vector3 corners[4], Rect uv, 
         float off = material->outlineWidth * (space == DrawSpace::World ? 1.0f : 60.0f);
         Color oc = material->outlineColor;
         oc.a *= color.a;
-        static const float dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                         {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+        static const float dirs[8][2] = {{1, 0},
+                                         {-1, 0},
+                                         {0, 1},
+                                         {0, -1},
+                                         {0.7071f, 0.7071f},
+                                         {-0.7071f, 0.7071f},
+                                         {0.7071f, -0.7071f},
+                                         {-0.7071f, -0.7071f}};
         for (auto& dxy : dirs) {
             Vector3 moved[4];
-            for (int i = 0; i < 4; ++i) moved[i] = {corners[i].x + dxy[0] * off, corners[i].y + dxy[1] * off, 0};
+            for (int i = 0; i < 4; ++i)
+                moved[i] = {corners[i].x + dxy[0] * off, corners[i].y + dxy[1] * off, 0};
             if (sil && impl_->software && CopyQuad(sil, moved, uv, oc, space)) continue;
-            for (int i = 0; i < 4; ++i) v[i] = {Vector2{moved[i].x, moved[i].y}, oc, uvs[i]};
+            for (int i = 0; i < 4; ++i)
+                v[i] = {Vector2{moved[i].x, moved[i].y}, oc, uvs[i]};
             DrawTriangles(sil, v, 4, kQuadIndex, 6, space);
         }
     }
     if (texture && impl_->software && CopyQuad(texture, corners, uv, color, space)) return;
-    for (int i = 0; i < 4; ++i) v[i] = {Vector2{corners[i].x, corners[i].y}, color, uvs[i]};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {Vector2{corners[i].x, corners[i].y}, color, uvs[i]};
     DrawTriangles(texture, v, 4, kQuadIndex, 6, space);
 }
 
@@ -250,8 +269,8 @@ void DrawContext::DrawSprite(Sprite& sprite, const Matrix4x4& m, Color color, bo
     // Flips mirror the quad about the pivot, as a negative scale would.
     if (flipX) x0 = -x0, x1 = -x1;
     if (flipY) y0 = -y0, y1 = -y1;
-    Vector3 corners[4] = {m.MultiplyPoint({x0, y0, 0}), m.MultiplyPoint({x1, y0, 0}), m.MultiplyPoint({x1, y1, 0}),
-                          m.MultiplyPoint({x0, y1, 0})};
+    Vector3 corners[4] = {m.MultiplyPoint({x0, y0, 0}), m.MultiplyPoint({x1, y0, 0}),
+                          m.MultiplyPoint({x1, y1, 0}), m.MultiplyPoint({x0, y1, 0})};
     // Size on screen decides the raster size of vector sprites.
     Vector2 e0 = WorldToPixel(corners[1]) - WorldToPixel(corners[0]);
     Vector2 e1 = WorldToPixel(corners[3]) - WorldToPixel(corners[0]);
@@ -281,8 +300,9 @@ void DrawContext::DrawLine(Vector3 a, Vector3 b, float width, Color color, DrawS
     DrawStrip({a.xy(), b.xy()}, width, width, color, color, nullptr, 0, space);
 }
 
-void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, float endWidth, Color startColor,
-                            Color endColor, Texture* texture, float tileLength, DrawSpace space) {
+void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, float endWidth,
+                            Color startColor, Color endColor, Texture* texture, float tileLength,
+                            DrawSpace space) {
     // Drop repeated points: they have no direction.
     std::vector<Vector2> p;
     p.reserve(pts.size());
@@ -291,7 +311,8 @@ void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, f
     if (p.size() < 2) return;
     size_t n = p.size();
     std::vector<float> dist(n, 0.0f);
-    for (size_t i = 1; i < n; ++i) dist[i] = dist[i - 1] + Vector2::Distance(p[i - 1], p[i]);
+    for (size_t i = 1; i < n; ++i)
+        dist[i] = dist[i - 1] + Vector2::Distance(p[i - 1], p[i]);
     float total = dist.back();
     if (total <= 0) return;
 
@@ -308,7 +329,8 @@ void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, f
         Vector2 nIn{-dIn.y, dIn.x}, nOut{-dOut.y, dOut.x};
         Vector2 miter = (nIn + nOut).normalized();
         float len = hw;
-        if (miter.sqrMagnitude() < 1e-6f) miter = nIn;
+        if (miter.sqrMagnitude() < 1e-6f)
+            miter = nIn;
         else {
             float cosHalf = Vector2::Dot(miter, nIn);
             len = hw / std::max(cosHalf, 0.5f);
@@ -328,11 +350,13 @@ void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, f
         verts.push_back({r0, c0, {u0, 1}});
         verts.push_back({r1, c1, {u1, 1}});
         verts.push_back({l1, c1, {u1, 0}});
-        for (int k : kQuadIndex) idx.push_back(b + k);
+        for (int k : kQuadIndex)
+            idx.push_back(b + k);
     };
     for (size_t i = 0; i + 1 < n; ++i) {
         if (!tiled) {
-            quad(left[i], right[i], left[i + 1], right[i + 1], col[i], col[i + 1], dist[i] / total, dist[i + 1] / total);
+            quad(left[i], right[i], left[i + 1], right[i + 1], col[i], col[i + 1], dist[i] / total,
+                 dist[i + 1] / total);
             continue;
         }
         // One quad per texture repeat inside the segment, so u stays in 0..1 (no wrap needed).
@@ -344,8 +368,8 @@ void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, f
             float fa = (a - t0) / (t1 - t0), fb = (b - t0) / (t1 - t0);
             auto L = [&](float f) { return left[i] + (left[i + 1] - left[i]) * f; };
             auto R = [&](float f) { return right[i] + (right[i + 1] - right[i]) * f; };
-            quad(L(fa), R(fa), L(fb), R(fb), Color::Lerp(col[i], col[i + 1], fa), Color::Lerp(col[i], col[i + 1], fb),
-                 a - tile, b - tile);
+            quad(L(fa), R(fa), L(fb), R(fb), Color::Lerp(col[i], col[i + 1], fa),
+                 Color::Lerp(col[i], col[i + 1], fb), a - tile, b - tile);
             a = b;
         }
     }
@@ -355,7 +379,8 @@ void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, f
 void DrawContext::PushClipRect(Rect r) {
     Impl& m = *impl_;
     Flush();
-    SDL_Rect c{int(std::floor(r.x)), int(std::floor(viewH_ - r.yMax())), int(std::ceil(r.width)), int(std::ceil(r.height))};
+    SDL_Rect c{int(std::floor(r.x)), int(std::floor(viewH_ - r.yMax())), int(std::ceil(r.width)),
+               int(std::ceil(r.height))};
     if (!m.clips.empty()) {
         SDL_Rect out;
         if (!SDL_IntersectRect(&c, &m.clips.back(), &out)) out = SDL_Rect{0, 0, 0, 0};
@@ -375,8 +400,10 @@ void DrawContext::PopClipRect() {
     Flush();
     m.clips.pop_back();
     if (!m.renderer) return;
-    if (m.clips.empty()) SDL_RenderSetClipRect(m.renderer, nullptr);
-    else SDL_RenderSetClipRect(m.renderer, &m.clips.back());
+    if (m.clips.empty())
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+    else
+        SDL_RenderSetClipRect(m.renderer, &m.clips.back());
 }
 
 } // namespace lq

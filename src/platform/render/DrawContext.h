@@ -27,7 +27,7 @@ struct Vertex {
 /// The drawing API a Drawable uses inside Draw (and OnGUI code during the label pass). Only valid
 /// during that call; DrawContext::Current() is null at any other time. Main thread only.
 class DrawContext {
-public:
+  public:
     /// The context of the draw in progress, or null.
     static DrawContext* Current();
 
@@ -77,7 +77,7 @@ public:
     DrawContext& operator=(const DrawContext&) = delete;
     void Flush();
 
-private:
+  private:
     bool OffView(const Vector3 corners[4], DrawSpace space, float margin) const;
     bool CopyQuad(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space);
     struct Impl;

@@ -15,7 +15,9 @@ std::vector<Drawable*>& Registry() {
 uint64_t g_next = 1;
 } // namespace
 
-Drawable::Drawable() : sequence_(g_next++) { Registry().push_back(this); }
+Drawable::Drawable() : sequence_(g_next++) {
+    Registry().push_back(this);
+}
 
 Drawable::~Drawable() {
     auto& r = Registry();
@@ -30,6 +32,8 @@ bool Drawable::DrawnBy(const Camera* camera) const {
     return go && camera->cullingMask.Contains(go->layer);
 }
 
-const std::vector<Drawable*>& Drawable::All() { return Registry(); }
+const std::vector<Drawable*>& Drawable::All() {
+    return Registry();
+}
 
 } // namespace lq

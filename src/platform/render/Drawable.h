@@ -17,7 +17,7 @@ class GameObject;
 /// drawables with DrawnBy(nullptr) true (screen-space overlay canvases) in the same order, in
 /// screen pixels. Main thread only; Draw must not create or destroy drawables.
 class Drawable {
-public:
+  public:
     Drawable();
     virtual ~Drawable();
     Drawable(const Drawable&) = delete;
@@ -43,7 +43,7 @@ public:
     /// Every live drawable, in creation order.
     static const std::vector<Drawable*>& All();
 
-private:
+  private:
     uint64_t sequence_;
 };
 

@@ -45,8 +45,10 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, std::strin
     for (auto& [key, v] : j.items()) {
         if (key == "style") {
             std::string s = v.is_string() ? v.get<std::string>() : "";
-            if (s == "Normal") m->style = RenderStyle::Normal;
-            else if (s == "Outline") m->style = RenderStyle::Outline;
+            if (s == "Normal")
+                m->style = RenderStyle::Normal;
+            else if (s == "Outline")
+                m->style = RenderStyle::Outline;
             else {
                 error = "/style: expected \"Normal\" or \"Outline\"";
                 return nullptr;
@@ -90,18 +92,21 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, std::strin
 
 namespace {
 const bool g_materialLoader = [] {
-    Resources::RegisterLoader(std::type_index(typeid(Material)), [](const std::string& path, std::string& err) {
-        if (auto b = Material::Builtin(path)) return std::static_pointer_cast<Asset>(b);
-        // "materials/outline.json" and "materials/outline" name the same file.
-        std::string stem = path;
-        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
-        auto j = Resources::LoadJson(stem, &err);
-        if (!j) return std::shared_ptr<Asset>();
-        std::string why;
-        auto m = Material::FromJson(*j, why);
-        if (!m) err = stem + ".json: " + why;
-        return std::static_pointer_cast<Asset>(m);
-    });
+    Resources::RegisterLoader(std::type_index(typeid(Material)),
+                              [](const std::string& path, std::string& err) {
+                                  if (auto b = Material::Builtin(path))
+                                      return std::static_pointer_cast<Asset>(b);
+                                  // "materials/outline.json" and "materials/outline" name the same file.
+                                  std::string stem = path;
+                                  if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0)
+                                      stem.resize(stem.size() - 5);
+                                  auto j = Resources::LoadJson(stem, &err);
+                                  if (!j) return std::shared_ptr<Asset>();
+                                  std::string why;
+                                  auto m = Material::FromJson(*j, why);
+                                  if (!m) err = stem + ".json: " + why;
+                                  return std::static_pointer_cast<Asset>(m);
+                              });
     return true;
 }();
 } // namespace

@@ -16,7 +16,7 @@ enum class RenderStyle { Normal, Outline };
 ///  "mainTexture": "sprites/hero/arm_normal.svg", "mainTextureScale": [1, 1]}.
 /// Shared between users; renderers that change it per object take their own copy (Clone).
 class Material : public Asset {
-public:
+  public:
     RenderStyle style = RenderStyle::Normal;
     /// Multiplied into every vertex colour.
     Color color = Color::white();

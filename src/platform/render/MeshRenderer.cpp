@@ -6,7 +6,9 @@
 
 namespace lq {
 
-bool MeshRenderer::drawVisible() const { return isActiveAndEnabled(); }
+bool MeshRenderer::drawVisible() const {
+    return isActiveAndEnabled();
+}
 
 void MeshRenderer::Draw(DrawContext& ctx) {
     lastTriangles_ = 0;

@@ -8,7 +8,7 @@ namespace lq {
 
 /// A component on the same object that supplies a MeshRenderer's strip (the arm rope).
 class StripSource {
-public:
+  public:
     virtual ~StripSource() = default;
     /// Fills the strip's centre line (world units) and its width (world units).
     virtual void GetStrip(std::vector<Vector2>& worldPoints, float& width) = 0;
@@ -18,7 +18,7 @@ public:
 /// material's main texture runs along the strip and repeats every `tileLength` world units
 /// (0: every width × texture aspect). Swap material()->mainTexture to change its look.
 class MeshRenderer : public Renderer {
-public:
+  public:
     using Source = std::function<void(std::vector<Vector2>& points, float& width)>;
     /// Where the strip comes from; when empty, the first StripSource component on this object.
     Source source;
@@ -31,7 +31,7 @@ public:
     bool drawVisible() const override;
     void Draw(DrawContext& ctx) override;
 
-private:
+  private:
     int lastTriangles_ = 0;
     std::vector<Vector2> scratch_;
 };

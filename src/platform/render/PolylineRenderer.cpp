@@ -6,7 +6,9 @@
 
 namespace lq {
 
-void PolylineRenderer::SetPositionCount(int n) { points.resize(size_t(std::max(0, n))); }
+void PolylineRenderer::SetPositionCount(int n) {
+    points.resize(size_t(std::max(0, n)));
+}
 
 void PolylineRenderer::SetPosition(int i, Vector3 p) {
     if (i >= 0 && i < positionCount()) points[size_t(i)] = p;
@@ -20,15 +22,19 @@ std::vector<Vector2> PolylineRenderer::WorldPoints() const {
     std::vector<Vector2> out;
     out.reserve(points.size() + 1);
     if (useWorldSpace || !transform()) {
-        for (auto& p : points) out.push_back(p.xy());
+        for (auto& p : points)
+            out.push_back(p.xy());
     } else {
         Matrix4x4 m = transform()->localToWorldMatrix();
-        for (auto& p : points) out.push_back(m.MultiplyPoint(p).xy());
+        for (auto& p : points)
+            out.push_back(m.MultiplyPoint(p).xy());
     }
     return out;
 }
 
-bool PolylineRenderer::drawVisible() const { return points.size() >= 2 && isActiveAndEnabled(); }
+bool PolylineRenderer::drawVisible() const {
+    return points.size() >= 2 && isActiveAndEnabled();
+}
 
 void PolylineRenderer::Draw(DrawContext& ctx) {
     auto pts = WorldPoints();

@@ -8,7 +8,7 @@ namespace lq {
 /// A line through points, drawn as a strip whose width blends from startWidth to endWidth.
 /// Points are world positions, or local to the object when useWorldSpace is false.
 class PolylineRenderer : public Renderer {
-public:
+  public:
     std::vector<Vector3> points;
     float startWidth = 0.1f;
     float endWidth = 0.1f;

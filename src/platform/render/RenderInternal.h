@@ -20,8 +20,12 @@ struct Stats {
     int triangles = 0;
 };
 Stats& FrameStats();
-inline uint8_t ToByte(float v) { return uint8_t(Mathf::Clamp01(v) * 255.0f + 0.5f); }
-inline SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+inline uint8_t ToByte(float v) {
+    return uint8_t(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
+inline SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 /// Reads a whole file; false when it cannot be opened.
 bool ReadFile(const std::string& path, std::string& out);
 /// An SDL surface (RGBA32 or RGB24) sharing `pixels`.

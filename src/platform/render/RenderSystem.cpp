@@ -36,7 +36,8 @@ std::vector<Drawable*> RenderSystem::SortedFor(const Camera* camera) {
     });
     std::vector<Drawable*> out;
     out.reserve(items.size());
-    for (auto& i : items) out.push_back(i.d);
+    for (auto& i : items)
+        out.push_back(i.d);
     return out;
 }
 
@@ -74,7 +75,8 @@ void RenderSystem::RenderCamera(const Camera& cam) {
     }
     {
         DrawContext ctx(r, &cam, vp.w, vp.h);
-        for (Drawable* d : SortedFor(&cam)) d->Draw(ctx);
+        for (Drawable* d : SortedFor(&cam))
+            d->Draw(ctx);
     }
     SDL_SetRenderTarget(r, prevTarget);
     SDL_RenderSetViewport(r, &prevViewport);
@@ -99,7 +101,8 @@ void RenderSystem::Render() {
     {
         Rect gv = w->gameViewport();
         DrawContext ctx(w->sdlRenderer(), nullptr, int(gv.width), int(gv.height));
-        for (Drawable* d : SortedFor(nullptr)) d->Draw(ctx);
+        for (Drawable* d : SortedFor(nullptr))
+            d->Draw(ctx);
         ctx.Flush();
         if (scene) scene->CallOnGUI();
     }

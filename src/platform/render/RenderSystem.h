@@ -14,7 +14,7 @@ class RenderTexture;
 /// for immediate-mode labels, then present. Without a current Window only the labels run (their
 /// DrawContext::Current() is null). Add it with scene.GetOrAddSystem<RenderSystem>().
 class RenderSystem : public SceneSystem {
-public:
+  public:
     void Render() override;
     int Order() const override { return 1000; }
 

@@ -10,7 +10,8 @@ using namespace render_internal;
 
 RenderTexture* RenderTexture::active = nullptr;
 
-RenderTexture::RenderTexture(int width, int height, int) : rtWidth_(std::max(1, width)), rtHeight_(std::max(1, height)) {}
+RenderTexture::RenderTexture(int width, int height, int)
+    : rtWidth_(std::max(1, width)), rtHeight_(std::max(1, height)) {}
 
 RenderTexture::~RenderTexture() {
     if (active == this) active = nullptr;
@@ -22,16 +23,19 @@ bool RenderTexture::Create() {
     return w && DeviceTexture(w->sdlRenderer()) != nullptr;
 }
 
-void RenderTexture::Release() { ReleaseDevice(); }
+void RenderTexture::Release() {
+    ReleaseDevice();
+}
 
 SDL_Texture* RenderTexture::DeviceTexture(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (target_ && targetOwner_ != renderer) ReleaseDevice();
     if (!target_) {
-        target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rtWidth_, rtHeight_);
+        target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rtWidth_,
+                                    rtHeight_);
         if (!target_) {
-            Log::Error("cannot make a render texture " + std::to_string(rtWidth_) + "x" + std::to_string(rtHeight_) +
-                       ": " + SDL_GetError());
+            Log::Error("cannot make a render texture " + std::to_string(rtWidth_) + "x" +
+                       std::to_string(rtHeight_) + ": " + SDL_GetError());
             return nullptr;
         }
         targetOwner_ = renderer;

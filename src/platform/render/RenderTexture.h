@@ -8,7 +8,7 @@ namespace lq {
 /// An off-screen target a camera renders into (share picture, video frames). Its pixels live on the
 /// device: read them with Texture::ReadPixels while it is RenderTexture::active. Usable as a texture.
 class RenderTexture : public Texture {
-public:
+  public:
     /// `depth` is accepted for familiarity and ignored (2D drawing needs no depth buffer).
     RenderTexture(int width, int height, int depth = 0);
     ~RenderTexture() override;
@@ -27,7 +27,7 @@ public:
     SDL_Texture* DeviceTexture(SDL_Renderer* renderer) override;
     void ReleaseDevice() override;
 
-private:
+  private:
     int rtWidth_, rtHeight_;
     SDL_Texture* target_ = nullptr;
     SDL_Renderer* targetOwner_ = nullptr;

@@ -26,8 +26,12 @@ const Material* Renderer::drawMaterial() const {
     return &normal;
 }
 
-int Renderer::sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName); }
+int Renderer::sortingLayerValue() const {
+    return SortingLayer::GetLayerValueFromName(sortingLayerName);
+}
 
-float Renderer::drawZ() const { return transform() ? transform()->position().z : 0.0f; }
+float Renderer::drawZ() const {
+    return transform() ? transform()->position().z : 0.0f;
+}
 
 } // namespace lq

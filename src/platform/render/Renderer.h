@@ -12,7 +12,7 @@ namespace lq {
 /// Base of the scene's renderer components: a Drawable placed by its object's transform, with a
 /// sorting layer name, order in layer and a material.
 class Renderer : public Component, public Drawable {
-public:
+  public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     /// The configured material (shared with other renderers); null draws with "builtin/normal".
@@ -33,7 +33,7 @@ public:
     int drawSortingOrder() const override { return sortingOrder; }
     float drawZ() const override;
 
-private:
+  private:
     std::shared_ptr<Material> instance_;
     std::shared_ptr<Material> instanceOf_;
 };

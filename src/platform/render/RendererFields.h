@@ -5,8 +5,7 @@
 
 namespace lq {
 
-template <class T>
-Reflect<T>& ReflectRendererFields(Reflect<T>& r) {
+template <class T> Reflect<T>& ReflectRendererFields(Reflect<T>& r) {
     return r.field("sortingLayerName", static_cast<std::string T::*>(&Renderer::sortingLayerName))
         .field("sortingOrder", static_cast<int T::*>(&Renderer::sortingOrder))
         .field("material", static_cast<std::shared_ptr<Material> T::*>(&Renderer::sharedMaterial));

@@ -5,7 +5,7 @@ namespace lq {
 /// The game screen: the letterboxed 9:16 viewport of the window, in pixels. Without a window the
 /// size set by SetSize (default 540 × 960) is used, so headless code sees a phone-like screen.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static bool fullScreen();

@@ -7,7 +7,7 @@ namespace lq {
 /// The named sorting layers, back to front: Default (0), Background, Props, Hazards, Character,
 /// Arm, Hand, Target, Effects, UI. Unknown names sort as Default (logged once per name).
 class SortingLayer {
-public:
+  public:
     /// Value used for sorting (higher draws later, in front).
     static int GetLayerValueFromName(const std::string& name);
     static std::string LayerName(int value);

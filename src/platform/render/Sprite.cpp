@@ -13,7 +13,8 @@ namespace lq {
 
 using namespace render_internal;
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float ppu) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
+                                       float ppu) {
     auto s = std::make_shared<Sprite>();
     s->texture_ = std::move(texture);
     s->rect = rect;
@@ -46,7 +47,8 @@ bool SvgSize(const std::string& text, float& w, float& h) {
     w = SvgLength(tag, "width");
     h = SvgLength(tag, "height");
     if (w > 0 && h > 0) return true;
-    std::regex vb("viewBox\\s*=\\s*[\"']\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)");
+    std::regex vb(
+        "viewBox\\s*=\\s*[\"']\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)");
     std::smatch m;
     if (!std::regex_search(tag, m, vb)) return false;
     w = std::strtof(m[3].str().c_str(), nullptr);
@@ -86,7 +88,8 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
     std::string meta;
     if (ReadFile(fullPath + ".json", meta)) {
         auto j = nlohmann::json::parse(meta, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return fail("side file " + fullPath + ".json is not a JSON object");
+        if (j.is_discarded() || !j.is_object())
+            return fail("side file " + fullPath + ".json is not a JSON object");
         if (j.contains("pivot")) {
             auto& p = j["pivot"];
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())

@@ -16,7 +16,7 @@ namespace lq {
 /// Resource paths: "sprites/hero/body.svg" or ".png". An optional side file "body.svg.json"
 /// ({"pivot": [0.5, 0.1], "pixelsPerUnit": 60}) changes pivot and scale.
 class Sprite : public Asset {
-public:
+  public:
     Sprite() = default;
     /// A sprite showing `rect` (texture pixels, origin top-left) of `texture`.
     /// `pivot` is normalised in the rect (0,0 bottom-left, 0.5,0.5 centre).
@@ -44,7 +44,7 @@ public:
     /// Number of rasterised sizes held (tests).
     size_t cachedSizes() const { return raster_.size(); }
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     std::string svgPath_;
     std::map<int, std::shared_ptr<Texture>> raster_; // by size bucket

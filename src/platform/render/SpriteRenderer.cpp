@@ -18,8 +18,12 @@ TweenRef SpriteRenderer::FadeTo(float alpha, float duration) {
 TweenRef SpriteRenderer::ColorTo(Color to, float duration) {
     float end[4] = {to.r, to.g, to.b, to.a};
     return Tweens::To(
-        this, 4, [this](float* out) { out[0] = color.r, out[1] = color.g, out[2] = color.b, out[3] = color.a; },
-        [this](const float* in) { color = {in[0], in[1], in[2], in[3]}; }, end, duration);
+        this, 4,
+        [this](float* out) { out[0] = color.r, out[1] = color.g, out[2] = color.b, out[3] = color.a; },
+        [this](const float* in) {
+            color = {in[0], in[1], in[2], in[3]};
+        },
+        end, duration);
 }
 
 Rect SpriteRenderer::worldBounds() const {
@@ -39,7 +43,9 @@ Rect SpriteRenderer::worldBounds() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-bool SpriteRenderer::drawVisible() const { return sprite && isActiveAndEnabled(); }
+bool SpriteRenderer::drawVisible() const {
+    return sprite && isActiveAndEnabled();
+}
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (!sprite || color.a <= 0.0f) return;

@@ -10,7 +10,7 @@ namespace lq {
 /// Draws a sprite at its object's transform (any rotation and scale; negative scale flips), tinted
 /// by `color` (alpha fades it).
 class SpriteRenderer : public Renderer {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
     bool flipX = false;

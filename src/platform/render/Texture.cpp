@@ -23,13 +23,16 @@ std::set<Texture*>& Holders() {
 }
 } // namespace
 void TrackDeviceTexture(Texture* t, bool holds) {
-    if (holds) Holders().insert(t);
-    else Holders().erase(t);
+    if (holds)
+        Holders().insert(t);
+    else
+        Holders().erase(t);
 }
 void ReleaseDeviceTextures(SDL_Renderer*) {
     // Copy: ReleaseDevice untracks itself.
     auto all = Holders();
-    for (Texture* t : all) t->ReleaseDevice();
+    for (Texture* t : all)
+        t->ReleaseDevice();
 }
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +55,9 @@ Texture::Texture(int width, int height, TextureFormat format)
     pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
 }
 
-Texture::~Texture() { Texture::ReleaseDevice(); }
+Texture::~Texture() {
+    Texture::ReleaseDevice();
+}
 
 std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, const uint8_t* rgba) {
     auto t = std::make_shared<Texture>();
@@ -67,8 +72,8 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     auto t = std::make_shared<Texture>(conv->w, conv->h);
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h; ++y)
-        std::memcpy(t->pixels_.data() + size_t(y) * conv->w * 4, static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
-                    size_t(conv->w) * 4);
+        std::memcpy(t->pixels_.data() + size_t(y) * conv->w * 4,
+                    static_cast<uint8_t*>(conv->pixels) + y * conv->pitch, size_t(conv->w) * 4);
     SDL_UnlockSurface(conv);
     SDL_FreeSurface(conv);
     return t;
@@ -112,8 +117,10 @@ void Texture::SetPixelsRGBA(int width, int height, const uint8_t* rgba) {
     height_ = std::max(0, height);
     format_ = TextureFormat::RGBA32;
     size_t n = size_t(width_) * height_ * 4;
-    if (rgba) pixels_.assign(rgba, rgba + n);
-    else pixels_.assign(n, 0);
+    if (rgba)
+        pixels_.assign(rgba, rgba + n);
+    else
+        pixels_.assign(n, 0);
     Apply();
 }
 
@@ -131,8 +138,8 @@ bool Texture::ReadPixels(Rect rect, int destX, int destY) {
         for (int x = 0; x < rw; ++x) {
             int tx = destX + x;
             if (tx < 0 || tx >= width_) continue;
-            std::memcpy(pixels_.data() + (size_t(ty) * width_ + tx) * bpp, buf.data() + (size_t(y) * rw + x) * bpp,
-                        size_t(bpp));
+            std::memcpy(pixels_.data() + (size_t(ty) * width_ + tx) * bpp,
+                        buf.data() + (size_t(y) * rw + x) * bpp, size_t(bpp));
         }
     }
     return true;
@@ -155,7 +162,9 @@ Sint64 SDLCALL SeekMem(SDL_RWops* ctx, Sint64 offset, int whence) {
     // PNG writing only appends; report the end for position queries.
     return SizeMem(ctx);
 }
-size_t SDLCALL ReadMem(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL ReadMem(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 int SDLCALL CloseMem(SDL_RWops* ctx) {
     SDL_FreeRW(ctx);
     return 0;
@@ -204,11 +213,12 @@ SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) {
     if (!device_) {
         // ARGB8888 is the software renderer's own layout: its triangle blits take the fast path
         // only when source and destination formats agree.
-        device_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        device_ =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
         if (!device_) {
             Log::Error(std::string("cannot make a device texture ") + std::to_string(width_) + "x" +
-                       std::to_string(height_) + " for " + (path.empty() ? "a run-time picture" : path) + ": " +
-                       SDL_GetError());
+                       std::to_string(height_) + " for " + (path.empty() ? "a run-time picture" : path) +
+                       ": " + SDL_GetError());
             return nullptr;
         }
         deviceOwner_ = renderer;
@@ -223,8 +233,10 @@ SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) {
         bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         SDL_SetTextureScaleMode(device_, smooth && !software ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         std::vector<uint8_t> staging(size_t(width_) * height_ * 4);
-        SDL_ConvertPixels(width_, height_, format_ == TextureFormat::RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
-                          pixels_.data(), width_ * bytesPerPixel(), SDL_PIXELFORMAT_ARGB8888, staging.data(), width_ * 4);
+        SDL_ConvertPixels(width_, height_,
+                          format_ == TextureFormat::RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
+                          pixels_.data(), width_ * bytesPerPixel(), SDL_PIXELFORMAT_ARGB8888, staging.data(),
+                          width_ * 4);
         SDL_UpdateTexture(device_, nullptr, staging.data(), width_ * 4);
         deviceRevision_ = revision_;
     }
@@ -242,10 +254,11 @@ void Texture::ReleaseDevice() {
 
 namespace {
 const bool g_textureLoader = [] {
-    Resources::RegisterLoader(std::type_index(typeid(Texture)), [](const std::string& path, std::string& err) {
-        std::shared_ptr<Texture> t = Texture::LoadFile(Resources::FullPath(path), &err);
-        return std::static_pointer_cast<Asset>(t);
-    });
+    Resources::RegisterLoader(
+        std::type_index(typeid(Texture)), [](const std::string& path, std::string& err) {
+            std::shared_ptr<Texture> t = Texture::LoadFile(Resources::FullPath(path), &err);
+            return std::static_pointer_cast<Asset>(t);
+        });
     return true;
 }();
 } // namespace

@@ -20,7 +20,7 @@ enum class TextureWrap { Clamp, Repeat };
 /// device texture made from them the first time it is drawn. Loading or creating one never needs
 /// a renderer. Main thread only.
 class Texture : public Asset {
-public:
+  public:
     Texture() = default;
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
     ~Texture() override;
@@ -71,13 +71,13 @@ public:
     /// Drops the device texture (the device goes away).
     virtual void ReleaseDevice();
 
-protected:
+  protected:
     int width_ = 0, height_ = 0;
     TextureFormat format_ = TextureFormat::RGBA32;
     std::vector<uint8_t> pixels_;
     uint64_t revision_ = 1;
 
-private:
+  private:
     SDL_Texture* device_ = nullptr;
     SDL_Renderer* deviceOwner_ = nullptr;
     uint64_t deviceRevision_ = 0;

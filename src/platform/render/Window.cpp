@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/RenderInternal.h"
 #include "platform/render/RenderTexture.h"
 
@@ -38,24 +39,31 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                  std::max(1, o.height), flags);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, o.width), std::max(1, o.height), flags);
     if (!w->window_) return fail(std::string("cannot open the game window: ") + SDL_GetError());
     w->fullscreen_ = o.fullscreen;
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 rflags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!w->renderer_) return fail(std::string("cannot make a renderer for the game window: ") + SDL_GetError());
+    if (!w->renderer_)
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!w->renderer_)
+        return fail(std::string("cannot make a renderer for the game window: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
+        Log::Info(std::string("renderer: ") + info.name);
+        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
     w->Register();
     return w;
 }
 
 std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::string* error) {
     std::unique_ptr<Window> w(new Window());
-    w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
     if (w->surface_) w->renderer_ = SDL_CreateSoftwareRenderer(w->surface_);
     if (!w->renderer_) {
         std::string why = std::string("cannot make the headless renderer: ") + SDL_GetError();
@@ -88,7 +96,9 @@ Window::~Window() {
     }
 }
 
-Window* Window::Current() { return g_current; }
+Window* Window::Current() {
+    return g_current;
+}
 
 Window* Window::Device() {
     if (g_current) return g_current;
@@ -122,14 +132,17 @@ int Window::AddEventListener(EventListener l) {
 }
 
 void Window::RemoveEventListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& p) { return p.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& p) { return p.first == id; }),
+        listeners_.end());
 }
 
 void Window::SetFullscreen(bool on) {
     if (!window_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
-    else Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+    else
+        Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
 }
 
 void Window::SetHeadlessSize(int width, int height) {
@@ -143,8 +156,10 @@ void Window::SetHeadlessSize(int width, int height) {
     SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    else Log::Error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
+    if (renderer_)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    else
+        Log::Error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
 }
 
 int Window::outputWidth() const {
@@ -165,8 +180,10 @@ Rect Window::gameViewport() const {
     float ow = float(outputWidth()), oh = float(outputHeight());
     if (ow <= 0 || oh <= 0) return {};
     float w = ow, h = oh;
-    if (ow / oh > kAspect) w = std::round(oh * kAspect);
-    else h = std::round(ow / kAspect);
+    if (ow / oh > kAspect)
+        w = std::round(oh * kAspect);
+    else
+        h = std::round(ow / kAspect);
     w = std::max(1.0f, w);
     h = std::max(1.0f, h);
     return Rect(std::floor((ow - w) / 2), std::floor((oh - h) / 2), w, h);
@@ -202,6 +219,15 @@ void Window::Present() {
     if (!renderer_) return;
     SDL_RenderPresent(renderer_);
     ++frames_;
+    // Without vsync a real window paces itself to the target frame rate; headless runs never wait.
+    if (headless() || vsync_ || Time::targetFrameRate <= 0) return;
+    double frame = 1.0 / Time::targetFrameRate;
+    double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    if (nextPresent_ > now && nextPresent_ - now < 1.0) {
+        SDL_Delay(Uint32((nextPresent_ - now) * 1000.0));
+        now = nextPresent_;
+    }
+    nextPresent_ = std::max(nextPresent_ + frame, now);
 }
 
 bool Window::ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& out) {
@@ -215,7 +241,8 @@ bool Window::ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& o
     Rect area = rt ? Rect(0, 0, float(rt->width()), float(rt->height())) : gameViewport();
     int x = int(area.x + rect.x);
     int yTop = int(area.y + area.height - rect.y - h);
-    if (rect.x < 0 || rect.y < 0 || rect.x + w > area.width + 0.5f || rect.y + h > area.height + 0.5f) return false;
+    if (rect.x < 0 || rect.y < 0 || rect.x + w > area.width + 0.5f || rect.y + h > area.height + 0.5f)
+        return false;
 
     SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
     SDL_Rect previousViewport;
@@ -235,7 +262,8 @@ bool Window::ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& o
         out = std::move(rgba);
     } else {
         out.resize(size_t(w) * h * 3);
-        for (size_t i = 0, n = size_t(w) * h; i < n; ++i) std::memcpy(&out[i * 3], &rgba[i * 4], 3);
+        for (size_t i = 0, n = size_t(w) * h; i < n; ++i)
+            std::memcpy(&out[i * 3], &rgba[i * 4], 3);
     }
     return true;
 }

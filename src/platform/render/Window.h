@@ -19,7 +19,7 @@ namespace lq {
 /// memory surface: no display, no SDL video driver needed. One window at a time is current; drawing,
 /// Screen and render targets use it. Main thread only.
 class Window {
-public:
+  public:
     struct Options {
         int width = 540;
         int height = 960;
@@ -34,7 +34,8 @@ public:
     static std::unique_ptr<Window> Create(const Options& options, std::string* error = nullptr);
     static std::unique_ptr<Window> Create() { return Create(Options{}); }
     /// A software renderer drawing into a width × height memory surface; no window.
-    static std::unique_ptr<Window> CreateHeadless(int width = 540, int height = 960, std::string* error = nullptr);
+    static std::unique_ptr<Window> CreateHeadless(int width = 540, int height = 960,
+                                                  std::string* error = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -72,6 +73,8 @@ public:
 
     /// Starts a frame: clears the whole output to black and selects the game viewport.
     void BeginFrame();
+    /// Shows the frame. A real window without vsync then waits out the rest of the frame at
+    /// Time::targetFrameRate; headless windows never wait.
     void Present();
     /// Reads `rect` (game screen pixels, origin bottom-left) of the current target — the render
     /// texture that is active, else the back buffer's game viewport — into `out` (rows top to
@@ -86,7 +89,7 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     uint64_t frameCount() const { return frames_; }
 
-private:
+  private:
     Window() = default;
     void Register();
     SDL_Window* window_ = nullptr;
@@ -95,6 +98,8 @@ private:
     bool quit_ = false;
     bool fullscreen_ = false;
     bool ownsVideo_ = false;
+    bool vsync_ = false;
+    double nextPresent_ = 0;
     uint64_t frames_ = 0;
     std::vector<std::pair<int, EventListener>> listeners_;
     int nextListener_ = 1;
