@@ -1,0 +1,54 @@
+#include "platform/input/Input.h"
+
+namespace lq {
+namespace {
+struct State {
+    bool held = false;
+    bool down = false; // went down this frame
+    bool up = false;   // went up this frame
+    bool pendingDown = false, pendingUp = false;
+    Vector2 pos{};
+    int touches = 0;
+    bool touchFed = false; // a touch source reports counts; a mouse counts as one finger while held
+};
+State& S() {
+    static State s;
+    return s;
+}
+} // namespace
+
+bool Input::GetMouseButtonDown(int b) { return b == 0 && S().down; }
+bool Input::GetMouseButton(int b) { return b == 0 && S().held; }
+bool Input::GetMouseButtonUp(int b) { return b == 0 && S().up; }
+Vector3 Input::mousePosition() { return {S().pos.x, S().pos.y, 0}; }
+int Input::touchCount() {
+    auto& s = S();
+    return s.touchFed ? s.touches : (s.held ? 1 : 0);
+}
+
+void Input::NewFrame() {
+    auto& s = S();
+    s.down = false;
+    s.up = false;
+}
+
+void Input::SetButton(bool down) {
+    auto& s = S();
+    if (down == s.held) return;
+    s.held = down;
+    // A press and a release in the same frame both count (a very quick tap).
+    if (down) s.down = true;
+    else s.up = true;
+}
+
+void Input::SetPosition(Vector2 p) { S().pos = p; }
+
+void Input::SetTouchCount(int n) {
+    auto& s = S();
+    s.touchFed = true;
+    s.touches = n;
+}
+
+void Input::Reset() { S() = State{}; }
+
+} // namespace lq

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/core/Math.h"
+
+namespace lq {
+
+/// The pointer as a game engine reports it: the primary button (mouse button 0, or the first touch)
+/// went down / is held / went up this frame, its position in game screen pixels (origin bottom-left,
+/// y up) and the number of fingers on the screen. Fed once per frame by an input source (real SDL
+/// events or a script) before the scene's frame; whatever the UI does with the same press, the game
+/// still sees it here. Main thread only.
+class Input {
+public:
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector3 mousePosition();
+    static int touchCount();
+
+    /// Starts a frame: clears the went-down / went-up flags (call before feeding the frame's events).
+    static void NewFrame();
+    /// Feeding, used by the input sources.
+    static void SetButton(bool down);
+    static void SetPosition(Vector2 screenPixels);
+    static void SetTouchCount(int n);
+    /// Back to nothing pressed (a new scene, a restart).
+    static void Reset();
+};
+
+/// Scripted pointer for tests and the headless driver: call between frames.
+class ScriptedInput {
+public:
+    /// The pointer goes down at (x, y) game screen pixels (origin bottom-left) in the next frame.
+    static void Press(Vector2 p) {
+        Input::SetPosition(p);
+        Input::SetButton(true);
+    }
+    static void MoveTo(Vector2 p) { Input::SetPosition(p); }
+    static void Release() { Input::SetButton(false); }
+};
+
+} // namespace lq
