@@ -89,3 +89,32 @@ TEST(RenderTarget, SavePngWritesTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// Video frames are written into a render texture from the CPU; whatever draws it shows them.
+TEST(RenderTarget, CpuFramesReplaceRenderTextureContent) {
+    Scene scene;
+    auto window = Window::CreateHeadless(90, 160);
+    auto* cam = (new GameObject("cam"))->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    scene.GetOrAddSystem<RenderSystem>()->present = false;
+    auto rt = std::make_shared<RenderTexture>(8, 8);
+    auto* sr = (new GameObject("screen"))->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(rt, {0.5f, 0.5f}, 1); // 8 × 8 units: covers the view's middle
+    auto frame = [&](uint8_t r, uint8_t g) {
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4)
+            px[i] = r, px[i + 1] = g, px[i + 2] = 0, px[i + 3] = 255;
+        rt->SetPixelsRGBA(8, 8, px.data());
+        rt->Apply();
+        scene.Step(1.0f / 60);
+        return window->Capture()->GetPixel(45, 80);
+    };
+    EXPECT_GT(frame(255, 0).r, 0.95f);
+    Color c = frame(0, 255);
+    EXPECT_LT(c.r, 0.05f);
+    EXPECT_GT(c.g, 0.95f);
+}
+
+} // namespace

@@ -50,7 +50,19 @@ SDL_Texture* RenderTexture::DeviceTexture(SDL_Renderer* renderer) {
         SDL_RenderClear(renderer);
         SDL_SetRenderTarget(renderer, prev);
         SDL_RenderSetViewport(renderer, &vp);
+        uploaded_ = 0;
     }
+    // Pixels written from the CPU (video frames) replace the target's content.
+    size_t bytes = size_t(rtWidth_) * rtHeight_ * bytesPerPixel();
+    if (revision_ != uploaded_ && width_ == rtWidth_ && height_ == rtHeight_ && pixels_.size() == bytes) {
+        std::vector<uint8_t> staging(size_t(rtWidth_) * rtHeight_ * 4);
+        SDL_ConvertPixels(rtWidth_, rtHeight_,
+                          format_ == TextureFormat::RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
+                          pixels_.data(), rtWidth_ * bytesPerPixel(), SDL_PIXELFORMAT_ARGB8888,
+                          staging.data(), rtWidth_ * 4);
+        SDL_UpdateTexture(target_, nullptr, staging.data(), rtWidth_ * 4);
+    }
+    uploaded_ = revision_;
     return target_;
 }
 

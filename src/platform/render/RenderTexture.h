@@ -7,6 +7,8 @@ namespace lq {
 
 /// An off-screen target a camera renders into (share picture, video frames). Its pixels live on the
 /// device: read them with Texture::ReadPixels while it is RenderTexture::active. Usable as a texture.
+/// CPU pixels of exactly its size (SetPixelsRGBA + Apply, as a video player writes frames) replace
+/// its content before it is next drawn.
 class RenderTexture : public Texture {
   public:
     /// `depth` is accepted for familiarity and ignored (2D drawing needs no depth buffer).
@@ -26,11 +28,13 @@ class RenderTexture : public Texture {
 
     SDL_Texture* DeviceTexture(SDL_Renderer* renderer) override;
     void ReleaseDevice() override;
+    bool UsesDevice(SDL_Renderer* renderer) const override { return target_ && targetOwner_ == renderer; }
 
   private:
     int rtWidth_, rtHeight_;
     SDL_Texture* target_ = nullptr;
     SDL_Renderer* targetOwner_ = nullptr;
+    uint64_t uploaded_ = 0;
 };
 
 } // namespace lq

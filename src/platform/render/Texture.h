@@ -70,6 +70,8 @@ class Texture : public Asset {
     virtual SDL_Texture* DeviceTexture(SDL_Renderer* renderer);
     /// Drops the device texture (the device goes away).
     virtual void ReleaseDevice();
+    /// Whether its device texture belongs to `renderer`.
+    virtual bool UsesDevice(SDL_Renderer* renderer) const { return device_ && deviceOwner_ == renderer; }
 
   protected:
     int width_ = 0, height_ = 0;

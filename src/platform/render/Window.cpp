@@ -79,7 +79,8 @@ std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::strin
 }
 
 Window::~Window() {
-    if (RenderTexture::active) RenderTexture::active = nullptr;
+    if (RenderTexture::active && RenderTexture::active->UsesDevice(renderer_))
+        RenderTexture::active = nullptr;
     ReleaseDeviceTextures(renderer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
