@@ -4,6 +4,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PolylineRenderer.h"
+#include "platform/render/RenderInternal.h"
 
 using namespace lq;
 using namespace lq::test;
@@ -96,6 +97,60 @@ TEST_F(GoldenImage, ArmStripAndPolylines) {
     Color c = swapped->GetPixel(int(onArm.x), swapped->height() - 1 - int(onArm.y));
     EXPECT_NEAR(c.r, 1.0f, 0.05f);
     EXPECT_NEAR(c.g, 0.2f, 0.05f);
+}
+
+} // namespace
+
+namespace {
+
+// The software renderer blits upright and turned rectangles instead of filling triangles; both
+// ways must put every pixel in the same place (flips, mirrored scales, outlines, sub-rectangles).
+TEST_F(GoldenImage, BlitAndTrianglePathsAgree) {
+    auto arrow = Sprite::LoadFile(DataPath("arrow.svg"));
+    ASSERT_TRUE(arrow);
+    arrow->pixelsPerUnit = 20;
+    // Drawn near its own size, as the game's pictures are: magnified far, the two ways sample
+    // texel edges differently.
+    auto sheet = Checker(128, 64, 16, Color(1, 0.5f, 0), Color(0, 0.5f, 1));
+    auto part = Sprite::Create(sheet, Rect(16, 0, 64, 64), {0.25f, 0.5f}, 20); // part of a sheet
+    struct Placed {
+        Vector3 pos, scale;
+        float angle;
+        bool flipX, flipY, outline;
+        std::shared_ptr<Sprite> sprite;
+    } placed[] = {
+        {{-2, 6}, {1, 1, 1}, 0, false, false, false, arrow},
+        {{2, 6}, {1, 1, 1}, 40, true, false, false, arrow},
+        {{-2, 3}, {-1, 1, 1}, 0, false, false, true, arrow},
+        {{2, 3}, {1, -1.5f, 1}, -70, false, false, false, arrow},
+        {{-2, 0}, {1, 1, 1}, 180, false, true, false, arrow},
+        {{2, 0}, {0.7f, 1.3f, 1}, 15, true, true, true, arrow},
+        {{-2, -4}, {1, 1, 1}, 0, false, false, false, part},
+        {{2, -4}, {1, 1, 1}, 30, true, false, false, part},
+    };
+    for (auto& p : placed) {
+        auto* sr = AddSprite("s", p.sprite, p.pos);
+        sr->transform()->SetLocalScale(p.scale);
+        sr->transform()->SetEulerAngles({0, 0, p.angle});
+        sr->flipX = p.flipX;
+        sr->flipY = p.flipY;
+        if (p.outline) sr->SetSharedMaterial(Material::Builtin("builtin/outline"));
+    }
+    auto blit = Frame();
+    int blitCalls = system->lastDrawCalls;
+    render_internal::ForceTriangles(true);
+    auto tris = Frame();
+    render_internal::ForceTriangles(false);
+    EXPECT_LT(system->lastDrawCalls, blitCalls); // the triangles went out in batches
+    ASSERT_TRUE(blit && tris);
+    int bad = 0;
+    for (int y = 0; y < blit->height(); ++y)
+        for (int x = 0; x < blit->width(); ++x) {
+            Color a = blit->GetPixel(x, y), b = tris->GetPixel(x, y);
+            if (std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) > 0.25f) ++bad;
+        }
+    // Edges may fall a pixel apart; a wrong flip or turn differs over whole shapes.
+    EXPECT_LT(bad, blit->width() * blit->height() / 60) << bad << " pixels differ";
 }
 
 } // namespace

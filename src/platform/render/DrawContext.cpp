@@ -14,12 +14,17 @@ using namespace render_internal;
 
 namespace {
 DrawContext* g_current = nullptr;
+
+bool g_forceTriangles = false;
 } // namespace
 
 namespace render_internal {
 Stats& FrameStats() {
     static Stats s;
     return s;
+}
+void ForceTriangles(bool on) {
+    g_forceTriangles = on;
 }
 } // namespace render_internal
 
@@ -49,8 +54,8 @@ DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW
     : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {
     impl_->renderer = renderer;
     SDL_RendererInfo info;
-    impl_->software =
-        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    impl_->software = !g_forceTriangles && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                      (info.flags & SDL_RENDERER_SOFTWARE);
     impl_->previous = g_current;
     g_current = this;
     if (camera) {

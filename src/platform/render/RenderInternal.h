@@ -20,6 +20,8 @@ struct Stats {
     int triangles = 0;
 };
 Stats& FrameStats();
+/// Draws every quad as triangles even on the software renderer (tests compare both paths).
+void ForceTriangles(bool on);
 inline uint8_t ToByte(float v) {
     return uint8_t(Mathf::Clamp01(v) * 255.0f + 0.5f);
 }
