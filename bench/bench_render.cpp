@@ -36,7 +36,7 @@ struct Bench {
         auto* cam = (new GameObject("Main Camera"))->AddComponent<Camera>();
         cam->transform()->SetPosition({0, 0, -10});
     }
-    void Populate(int count) {
+    void Populate(int count, bool turned) {
         const char* art[] = {"sprites/common/coin.svg", "sprites/common/diamond.svg",
                              "sprites/common/key.svg",  "sprites/common/box_blue.svg",
                              "sprites/common/star.svg", "sprites/hero/body.svg",
@@ -56,9 +56,11 @@ struct Bench {
         for (int i = 0; i < count; ++i) {
             auto* go = new GameObject("s" + std::to_string(i));
             go->transform()->SetPosition({x(rng), y(rng), 0});
-            go->transform()->SetEulerAngles({0, 0, rot(rng)});
-            float s = sc(rng);
-            go->transform()->SetLocalScale({i % 5 == 0 ? -s : s, s, 1});
+            float angle = rot(rng), s = sc(rng);
+            if (turned) {
+                go->transform()->SetEulerAngles({0, 0, angle});
+                go->transform()->SetLocalScale({i % 5 == 0 ? -s : s, s, 1});
+            }
             auto* sr = go->AddComponent<SpriteRenderer>();
             sr->sprite = sprites[size_t(i) % sprites.size()];
             sr->color.a = i % 3 == 0 ? a(rng) : 1.0f;
@@ -98,11 +100,11 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-void BM_ThreeHundredSprites(benchmark::State& state) {
+void RunSprites(benchmark::State& state, bool turned) {
     Time::Reset();
     Bench b;
     b.system->present = false;
-    b.Populate(300);
+    b.Populate(300, turned);
     b.scene.Frames(5); // rasterise every SVG size before timing
     for (auto _ : state)
         b.scene.Step(1.0f / 60);
@@ -113,9 +115,20 @@ void BM_ThreeHundredSprites(benchmark::State& state) {
     state.counters["draw_calls"] = b.system->lastDrawCalls;
     state.counters["triangles"] = b.system->lastTriangles;
     Report(state, ms);
-    if (std::getenv("LQ_BENCH_SHOT")) b.window->SavePng(std::getenv("LQ_BENCH_SHOT"));
+    if (turned && std::getenv("LQ_BENCH_SHOT")) b.window->SavePng(std::getenv("LQ_BENCH_SHOT"));
+}
+
+// Every sprite turned, scaled and some mirrored: the software renderer's slowest case.
+void BM_ThreeHundredSprites(benchmark::State& state) {
+    RunSprites(state, true);
 }
 BENCHMARK(BM_ThreeHundredSprites)->Unit(benchmark::kMillisecond);
+
+// Upright sprites, as most of a level's pictures are.
+void BM_ThreeHundredUprightSprites(benchmark::State& state) {
+    RunSprites(state, false);
+}
+BENCHMARK(BM_ThreeHundredUprightSprites)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -198,8 +198,11 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     bool full = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-    SDL_RenderCopyExF(renderer, tex, full ? nullptr : &src, &dst, angle, nullptr,
-                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    if (!mirrored && std::fabs(angle) < 0.01) // upright: a plain blit, no rotation pass
+        SDL_RenderCopyF(renderer, tex, full ? nullptr : &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer, tex, full ? nullptr : &src, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return true;
