@@ -1,0 +1,139 @@
+#include "app/GameHost.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "game/SectionSettings.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/reflect/Templates.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/tween/Tween.h"
+
+namespace lq {
+
+namespace {
+constexpr const char* kMainScene = "scene/main";
+}
+
+GameHost::GameHost(const Options& options) : options_(options) {}
+
+GameHost::~GameHost() {
+    TearDownScene();
+    Services::Stop();
+    KeyValueStore::Default().OpenMemory();
+    window_.reset();
+}
+
+bool GameHost::Start() {
+    if (!options_.resources.empty()) Resources::SetRoot(options_.resources);
+    if (!options_.dataDir.empty()) {
+        if (options_.fresh) {
+            std::error_code ec;
+            std::filesystem::remove_all(options_.dataDir, ec);
+        }
+        AppFolders::SetDataDir(options_.dataDir);
+        // Caches and pictures of a run with its own data folder stay inside it.
+        AppFolders::SetCacheDir(AppFolders::JoinPath(options_.dataDir, "cache"));
+        if (!Settings::Has("share.dir")) Settings::Set("share.dir", AppFolders::JoinPath(options_.dataDir, "pictures"));
+    }
+    dataDir_ = AppFolders::DataDir();
+    std::filesystem::create_directories(dataDir_);
+    Log::SetFile(AppFolders::JoinPath(dataDir_, "larkenquest.log"));
+    Settings::LoadFile(AppFolders::JoinPath(dataDir_, Settings::kFileName));
+    if (options_.headless) {
+        // Scripts and bots must not open browsers or file managers.
+        if (!Settings::Has("url.open")) Settings::Set("url.open", "false");
+        if (!Settings::Has("share.open")) Settings::Set("share.open", "false");
+    }
+    KeyValueStore::Default().Open(AppFolders::JoinPath(dataDir_, "progress.db"));
+    if (progressLevel_ > 0) {
+        if (SectionSettings::LastLevel() < progressLevel_) SectionSettings::SetLastLevel(progressLevel_);
+        SectionSettings::SetCurrentLevel(progressLevel_);
+    }
+    Services::StartLocal(dataDir_);
+
+    std::string err;
+    if (options_.headless) {
+        window_ = Window::CreateHeadless(options_.width, options_.height, &err);
+    } else {
+        Window::Options wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.fullscreen = options_.fullscreen;
+        window_ = Window::Create(wo, &err);
+    }
+    if (!window_) {
+        Log::Error("cannot open the game's window: " + err);
+        return false;
+    }
+    if (!options_.headless) input_ = std::make_unique<SdlInputSource>(*window_);
+    BuildScene();
+    return started_;
+}
+
+void GameHost::BuildScene() {
+    Time::Reset();
+    Input::Reset();
+    scene_ = std::make_unique<Scene>();
+    scene_->GetOrAddSystem<RenderSystem>();
+    scene_->GetOrAddSystem<AudioSystem>();
+    std::vector<std::string> errors;
+    GameObject* root = Templates::Instantiate(kMainScene, nullptr, &errors);
+    started_ = root != nullptr;
+    if (!root) Log::Error("the main scene \"" + std::string(kMainScene) + "\" could not be built");
+}
+
+void GameHost::TearDownScene() {
+    scene_.reset();
+    Tweens::KillAll();
+}
+
+void GameHost::Restart() {
+    // As a crash would: nothing is saved on the way out; the store already holds every write.
+    TearDownScene();
+    Services::Stop();
+    KeyValueStore::Default().Open(AppFolders::JoinPath(dataDir_, "progress.db"));
+    Services::StartLocal(dataDir_);
+    BuildScene();
+}
+
+void GameHost::Frame(float dt) {
+    if (options_.headless) Time::realtimeSinceStartup += dt; // the fixed step is the clock headless
+    Services::Frame(dt);
+    if (scene_) scene_->Step(dt);
+    Input::NewFrame();
+}
+
+int GameHost::RunWindowLoop() {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    auto start = last;
+    while (!window_->quitRequested()) {
+        window_->PumpEvents();
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A stall (a dragged window, a debugger) must not fast-forward the game.
+        dt = std::clamp(dt, 1.0f / 240.0f, 0.1f);
+        Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
+        Frame(dt);
+        int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
+        auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
+        std::this_thread::sleep_until(frameEnd - std::chrono::microseconds(500));
+    }
+    return 0;
+}
+
+} // namespace lq

@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/core/Scene.h"
+
+namespace lq {
+
+class Window;
+class SdlInputSource;
+
+/// Everything one run of the game needs: data folder, store, settings, services, the window (or a
+/// headless surface), the scene with its engine systems, and the main scene content.
+/// `Restart` tears the scene down as a crash would (nothing is saved on the way) and builds it again
+/// on the same data folder.
+class GameHost {
+public:
+    explicit GameHost(const Options& options);
+    ~GameHost();
+
+    /// Builds the scene; false (with an error logged) when the main scene cannot be loaded.
+    bool Start();
+    /// Before Start: make sure `level` is unlocked and is the one the game opens (autoplay),
+    /// storing the progress as the unlock-all switch does.
+    void PrepareProgress(int level) { progressLevel_ = level; }
+    void Restart();
+    /// One frame of `dt` game seconds: input, services, the scene's frame.
+    void Frame(float dt);
+    /// Plays in the window until it is closed, pacing frames to the target frame rate.
+    int RunWindowLoop();
+
+    Scene* scene() const { return scene_.get(); }
+    Window* window() const { return window_.get(); }
+    const Options& options() const { return options_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    void BuildScene();
+    void TearDownScene();
+
+    Options options_;
+    std::string dataDir_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<SdlInputSource> input_;
+    bool started_ = false;
+    int progressLevel_ = 0;
+};
+
+} // namespace lq

@@ -1,0 +1,90 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+#include "platform/services/Settings.h"
+
+namespace lq {
+
+const char* Options::Help() {
+    return R"(Larken Quest — a portrait physics puzzle game.
+
+Usage: larkenquest [options]
+
+  --help                 show this help and exit
+  --data-dir DIR         keep progress, settings, logs and caches in DIR
+                         (default: $XDG_DATA_HOME/larkenquest or ~/.local/share/larkenquest)
+  --fresh                empty the data folder first (only together with --data-dir)
+  --size WxH             window size in pixels (default 540x960; the game keeps 9:16 and letterboxes)
+  --fullscreen           start full screen (F11 toggles)
+  --headless             no window, no sound card: software renderer at a fixed 1/60 s step
+  --script FILE          with --headless: run a driver script and print the game's state as JSON lines
+                         (commands: wait, frames, press, moveto, release, presshand, movetoobj, tap,
+                         click, solve, ads, reward, adclose, state, expect, shot, restart; '#' comments)
+  --autoplay             let the solver bot play levels along the real road of the game
+  --levels A-B           autoplay range (default: 1 to the last shipped level)
+  --record-hint N        play level N in hint-recording mode; the retraction path is saved into
+                         the level template as its hint path
+  --resources DIR        read the packaged resources from DIR
+  --set KEY=VALUE        change a setting (repeatable), e.g. --set ads.fill=0.5
+                         (ads.interstitial.latency, ads.video.length, ads.reward.fail, links.store,
+                         remoteconfig.url, share.dir, url.open … ; also read from DATA/settings.json)
+
+Without a display, ./play.sh runs --autoplay.
+)";
+}
+
+static bool ParseRange(const std::string& s, int& a, int& b) {
+    size_t dash = s.find('-');
+    char* end = nullptr;
+    if (dash == std::string::npos) {
+        a = b = int(std::strtol(s.c_str(), &end, 10));
+        return end && *end == 0 && a > 0;
+    }
+    a = int(std::strtol(s.substr(0, dash).c_str(), &end, 10));
+    if (!end || *end) return false;
+    b = int(std::strtol(s.substr(dash + 1).c_str(), &end, 10));
+    return end && *end == 0 && a > 0 && b >= a;
+}
+
+Options Options::Parse(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args = Settings::ParseArgs(argc, argv);
+    auto need = [&](size_t& i, const std::string& name) -> std::string {
+        if (i + 1 >= args.size()) {
+            o.errors.push_back(name + " needs a value");
+            return "";
+        }
+        return args[++i];
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--fresh") o.fresh = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--data-dir") o.dataDir = need(i, a);
+        else if (a == "--script") o.script = need(i, a);
+        else if (a == "--resources") o.resources = need(i, a);
+        else if (a == "--levels") {
+            std::string v = need(i, a);
+            if (!ParseRange(v, o.levelFrom, o.levelTo)) o.errors.push_back("--levels expects A-B, got \"" + v + "\"");
+        } else if (a == "--record-hint") {
+            std::string v = need(i, a);
+            o.recordHint = std::atoi(v.c_str());
+            if (o.recordHint <= 0) o.errors.push_back("--record-hint expects a level number");
+        } else if (a == "--size") {
+            std::string v = need(i, a);
+            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 90 || o.height < 160)
+                o.errors.push_back("--size expects WxH, got \"" + v + "\"");
+        } else {
+            o.errors.push_back("unknown option \"" + a + "\" (see --help)");
+        }
+    }
+    if (o.fresh && o.dataDir.empty()) o.errors.push_back("--fresh needs --data-dir");
+    if (!o.script.empty()) o.headless = true;
+    return o;
+}
+
+} // namespace lq
