@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (unit, scenario, level checker).
+# Builds everything and runs every test: unit tests, scenario scripts, the level checker, and the
+# thread-sanitised service tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 900
+
+# Rewards cross from the ad network's thread to the main thread: prove it under ThreadSanitizer.
+if [ -d tests/services_tsan ]; then
+  cmake -S . -B build-tsan -G Ninja -DLQ_TSAN=ON -DLQ_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build-tsan -j"$(nproc)" --target test_services_tsan
+  TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/test_services_tsan
+fi
