@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit tests, scenario scripts, the level checker, and the
-# thread-sanitised service tests.
+# Builds everything and runs every test: the thread-sanitised service tests, then unit tests,
+# scenario scripts and the level checker.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 900
 
 # Rewards cross from the ad network's thread to the main thread: prove it under ThreadSanitizer.
 if [ -d tests/services_tsan ]; then
@@ -14,3 +12,6 @@ if [ -d tests/services_tsan ]; then
   cmake --build build-tsan -j"$(nproc)" --target test_services_tsan
   TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/test_services_tsan
 fi
+
+scripts/build.sh
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 900
