@@ -12,17 +12,25 @@ class LevelContent;
 class TrapGame;
 class handHint;
 
-/// The player's hand: drag, grab, retraction along the arm, losses.
+/// The player's hand: drag, grab, retraction along the arm, losses. Everything runs on the main
+/// thread; its delays run on the tweening clock (they outlive a deactivation of the hand), the
+/// target-marker timer is a routine on this component.
 class DragHand : public Component {
 public:
     Ref<Rigidbody> rdMe;
-    Vector2 playerLook{}, myPosition{}, direction{}, posStart{};
+    Vector2 playerLook{}, myPosition{}, direction{};
+    /// Home of the hand: its position 0.1 s after the level started.
+    Vector2 posStart{};
+    /// A press is in progress.
     bool Block = false;
     Ref<Collider> boxFind;
+    /// The retraction is in progress.
     bool move = false;
     Vector2 posmoveve{};
     float speednow = 0;
+    /// Retraction speed, world units per second.
     float movementSpeed = 10;
+    /// Arriving home with a target loses instead of winning.
     bool GameOver = false;
     Ref<Rope> hand;
     Ref<PolylineRenderer> handShow;
@@ -34,6 +42,7 @@ public:
     Vector2 offSet{}, MoveTarget{};
     Ref<handHint> ObjectHint;
     Ref<MeshRenderer> meshHand;
+    /// Hint-recording mode: the retraction path is copied into the hint instead of travelled.
     bool CreatHint = false;
     bool checkkeutay = false;
     LayerMask layerTrap;
@@ -55,6 +64,7 @@ public:
     void OnTriggerExit(Collider* other) override;
     void OnCollisionEnter(const Collision& collision) override;
 
+    /// The lose sequence; does nothing once the level is decided (Lvme->BlockLv).
     void Thua();
     void MoveAgaint();
     void SetTarget();
@@ -62,6 +72,17 @@ public:
     void ManagerStt(bool model);
     Routine DemGiay(float Giay);
     void ShowOff();
+
+private:
+    void Grab(GameObject* other);
+    /// A trap contact: flags for the lose variant from the tag.
+    bool TrapTouched(GameObject* other);
+    void SetArmTexture(const std::shared_ptr<Texture>& texture);
+    Vector2 PointerWorld() const;
 };
+
+/// Shows the screen controller's impact marker at `point` (z = 0) and hides it 0.233 s later on the
+/// tweening clock. Without a screen controller it does nothing.
+void ShowImpactMarker(Vector3 point);
 
 } // namespace lq

@@ -12,6 +12,7 @@ class handHint;
 class LevelSound;
 
 /// Root component of every level template: the level's endings, hint, capture pose and play flags.
+/// Every ending step and timed routine runs on the main thread; the routines die with the level.
 class LevelContent : public Component {
 public:
     bool BlockLv = false;
@@ -44,14 +45,20 @@ public:
     void Awake() override;
     void Start() override;
 
+    /// Win ending; `callback` (may be empty) runs 1 s later unless the level is destroyed first.
     void Win(Callback callback);
+    /// Lose ending (variant chosen by modelClose, then modelClose2); `callback` 1 s later.
     void Lose(Callback callback);
+    /// Shows the tutorial object (always) and shows or hides the hint hand.
     void Hint(bool data);
     void OnSkipLevel();
+    /// Poses this instance (the capture copy) as won, at once; call before it starts.
     void ShowPose2();
     void Chay(bool model);
+    /// Fades one skeleton in (model true) or out over `time` seconds, one step per frame.
     Routine chaychay(Ref<SkeletonAnimation> nv, float time, bool model);
 
+    /// The level's LevelSound found at creation (null: the level is silent).
     LevelSound* levelSoundComponent() const;
     bool isCaptureLevelCopy() const { return isCaptureLevel; }
 

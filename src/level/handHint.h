@@ -4,16 +4,19 @@
 
 namespace lq {
 
-/// The hint hand: draws the level's solution path; in hint-recording mode it records one.
+/// The hint hand: draws the level's solution path (its children, in order) as a thin line; in
+/// hint-recording mode it records a path instead, as new child objects.
 class handHint : public Component {
 public:
     Ref<PolylineRenderer> lineme;
+    /// True in playable templates (the path is the children); false while recording.
     bool CheckHint = true;
     Ref<Transform> PosTarGet;
     Vector3 PosTarGetSave{};
 
     void Start() override;
-    /// Copies a polyline (the arm's), reversed, into the hint and creates the child points.
+    /// Copies a polyline (the arm's), reversed, into the hint; its first point becomes the target's
+    /// position taken at start, and one child object is created per point.
     void AddLine(PolylineRenderer* pos);
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Forward.h"
+#include "platform/core/GameObject.h"
+
+namespace lq {
+
+class ManagerLight;
+
+/// Outlines the obstacle that one rope segment of the arm is wrapped around, for as long as that
+/// segment exists (ManagerLight adds it to the segment's object).
+class InsOutline : public Component {
+public:
+    Ref<RopeSegment> SpriteMe;
+    Ref<SpriteRenderer> sprIns;
+    Ref<ManagerLight> managerMe;
+
+    /// Starts the highlight: the anchor's parent's sprite gets the watcher's outline material.
+    void On(RopeSegment* picedata, ManagerLight* cha);
+    void OnDestroy() override;
+};
+
+} // namespace lq
