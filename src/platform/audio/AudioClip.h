@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/Resources.h"
+
+struct Mix_Chunk;
+
+namespace lq {
+
+/// A sound loaded whole into memory (OGG or WAV). Resource paths: "sounds/ui/choice.ogg". When no
+/// audio device can be opened the clip still loads, as a silent stand-in whose length comes from
+/// the file header, so game logic that times itself by clip lengths runs the same headless.
+/// Main thread only.
+class AudioClip : public Asset {
+  public:
+    AudioClip() = default;
+    ~AudioClip() override;
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    /// File stem ("choice" for sounds/ui/choice.ogg).
+    std::string name;
+
+    /// Duration in seconds.
+    float length() const { return length_; }
+    int frequency() const { return frequency_; }
+    int channels() const { return channels_; }
+    /// True when the clip holds no samples for the mixer (no device, or made by CreateSilent).
+    bool silent() const { return chunk_ == nullptr; }
+
+    /// Loads from a full file path; null with `error` set when the file is missing or not a sound.
+    static std::shared_ptr<AudioClip> LoadFile(const std::string& fullPath, std::string* error = nullptr);
+    /// Length in seconds read from an OGG Vorbis or WAV header without decoding; −1 when unknown.
+    static float HeaderLength(const std::string& fullPath);
+    /// A silent clip of `seconds` (tests and placeholders).
+    static std::shared_ptr<AudioClip> CreateSilent(std::string name, float seconds);
+
+    /// Mixer samples, or null (audio module internals).
+    Mix_Chunk* chunk() const { return chunk_; }
+
+  private:
+    Mix_Chunk* chunk_ = nullptr;
+    float length_ = 0;
+    int frequency_ = 0;
+    int channels_ = 0;
+};
+
+} // namespace lq

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Scene.h"
+
+struct Mix_Chunk;
+
+namespace lq {
+
+class AudioSource;
+
+/// Owns the SDL_mixer device and its channels. The device opens on first use (the first clip
+/// loaded or sound played) on the driver SDL picks (SDL_AUDIODRIVER=dummy headless); when none can
+/// be opened everything keeps working silently. As a scene system it pushes each source's volume
+/// to its channels once per frame, after the frame's scripts. Main thread only.
+class AudioSystem : public SceneSystem {
+  public:
+    void Render() override;
+    int Order() const override { return 900; }
+
+    /// Opens the mixer if it is not open yet; false when no device can be opened (tried once).
+    static bool EnsureDevice();
+    static bool deviceOpen();
+    /// Name of the SDL audio driver in use ("dummy", "pulseaudio"…), empty when closed.
+    static std::string driverName();
+    /// Stops every sound and closes the device (the next use opens it again).
+    static void Shutdown();
+
+    // Audio module internals: a voice is one sound on one mixer channel, owned by a serial number
+    // so a channel the mixer has since reused for another sound is never touched.
+    static int PlayVoice(Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial);
+    static void StopVoice(int channel, uint64_t serial);
+    static void SetVoiceVolume(int channel, uint64_t serial, float volume);
+    static void RegisterSource(AudioSource* s);
+    static void UnregisterSource(AudioSource* s);
+};
+
+} // namespace lq

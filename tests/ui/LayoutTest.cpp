@@ -1,0 +1,159 @@
+#include <cmath>
+
+#include "UiTestSupport.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+using namespace lq;
+using namespace lq::test;
+
+namespace {
+
+TEST(CanvasScalerMath, MatchFactorBlendsWidthAndHeightInLogSpace) {
+    struct Case {
+        Vector2 screen;
+        float match;
+        float expected;
+    } cases[] = {
+        {{1080, 1920}, 0.0f, 1.0f},
+        {{1080, 1920}, 1.0f, 1.0f},
+        {{1080, 2160}, 0.0f, 1.0f},                     // match width: the width ratio
+        {{1080, 2160}, 1.0f, 1.125f},                   // match height
+        {{1080, 2160}, 0.5f, std::sqrt(1.0f * 1.125f)}, // geometric mean
+        {{1536, 2048}, 0.0f, 1536.0f / 1080},
+        {{1536, 2048}, 1.0f, 2048.0f / 1920},
+        {{1536, 2048}, 0.5f, std::sqrt(1536.0f / 1080 * 2048.0f / 1920)},
+        {{540, 960}, 0.25f, 0.5f},
+    };
+    for (auto& c : cases) {
+        EXPECT_NEAR(CanvasScaler::MatchScale(c.screen, {1080, 1920}, c.match), c.expected, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    }
+    CanvasScaler s;
+    s.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    s.scaleFactor = 2;
+    EXPECT_FLOAT_EQ(s.ScaleFor({1080, 2160}), 2);
+}
+
+class LayoutTest : public UiFixture {};
+
+TEST_F(LayoutTest, ScalerSizesTheCanvasAndAnchorsFollowTheScreen) {
+    Screen::SetSize(1080, 2160);
+    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 1;
+    // Top-right corner marker, 100 × 100, pivot at its own top-right.
+    RectTransform* marker = Ui("marker", root, {1, 1}, {1, 1}, {0, 0}, {100, 100}, {1, 1});
+    canvas->UpdateLayout();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.125f);
+    ExpectNear({root->rect().width, root->rect().height}, {960, 1920});
+    Vector3 c[4];
+    marker->GetWorldCorners(c);
+    ExpectNear(c[2].xy(), {1080, 2160}, 0.01f); // overlay world space is screen pixels
+    ExpectNear(c[0].xy(), {1080 - 112.5f, 2160 - 112.5f}, 0.01f);
+}
+
+TEST_F(LayoutTest, AnchorsPivotAndOffsetsPlaceTheTransform) {
+    canvas->UpdateLayout();
+    // Stretched across the top with 20 units of margin, 200 high.
+    RectTransform* bar = Ui("bar", root, {0, 1}, {1, 1}, {0, -20}, {-40, 200}, {0.5f, 1});
+    bar->ApplyTree();
+    EXPECT_FLOAT_EQ(bar->rect().width, 1040);
+    ExpectNear(bar->localPosition().xy(), {0, 960 - 20});
+    ExpectNear(bar->offsetMin(), {20, -220});
+    ExpectNear(bar->offsetMax(), {-20, -20});
+    bar->SetOffsetMin({100, -320});
+    EXPECT_FLOAT_EQ(bar->rect().width, 960);
+    EXPECT_FLOAT_EQ(bar->rect().height, 300);
+    ExpectNear(bar->offsetMax(), {-20, -20});
+
+    // A child anchored to the bar's bottom-left follows when the bar grows.
+    RectTransform* dot = Ui("dot", bar, {0, 0}, {0, 0}, {10, 10}, {20, 20});
+    dot->ApplyTree();
+    Vector3 before = dot->position();
+    bar->SetSizeDelta({bar->sizeDelta.x, bar->sizeDelta.y + 50});
+    EXPECT_NEAR(dot->position().y, before.y - 50, 1e-3f);
+}
+
+TEST_F(LayoutTest, MovingTheTransformIsTakenOverAsAnchoredPosition) {
+    RectTransform* box = Ui("box", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+    scene.Step(1.0f / 60);
+    Tweens::LocalMove(box->transform(), {200, 100, 0}, 0.5f);
+    scene.Advance(0.6f);
+    ExpectNear(box->localPosition().xy(), {200, 100});
+    ExpectNear(box->anchoredPosition, {200, 100});
+    // Writing the field afterwards wins again.
+    box->anchoredPosition = {-50, 0};
+    scene.Step(1.0f / 60);
+    ExpectNear(box->localPosition().xy(), {-50, 0});
+}
+
+TEST_F(LayoutTest, VerticalGroupStacksChildrenAndFitterSizesContent) {
+    RectTransform* content = Ui("content", root, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->padding = {10, 10, 20, 30};
+    group->spacing = 5;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform* items[3];
+    for (int i = 0; i < 3; ++i)
+        items[i] =
+            Ui("item" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 100.0f + i * 10});
+    items[1]->gameObject()->SetActive(false); // inactive children take no room
+
+    LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+    EXPECT_FLOAT_EQ(content->rect().height, 20 + 100 + 5 + 120 + 30);
+    // Positions are final right away: item 0's top edge 20 below the content's top, full inner width.
+    Vector3 c0[4], c2[4], cc[4];
+    items[0]->GetWorldCorners(c0);
+    items[2]->GetWorldCorners(c2);
+    content->GetWorldCorners(cc);
+    EXPECT_NEAR(cc[1].y - c0[1].y, 20, 1e-3f);
+    EXPECT_NEAR(c0[0].x - cc[0].x, 10, 1e-3f);
+    EXPECT_NEAR(items[0]->rect().width, 1080 - 20, 1e-3f);
+    EXPECT_NEAR(c0[0].y - c2[1].y, 5, 1e-3f);
+
+    // Activating the middle child relays out by the next frame.
+    items[1]->gameObject()->SetActive(true);
+    scene.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(content->rect().height, 20 + 100 + 5 + 110 + 5 + 120 + 30);
+}
+
+TEST_F(LayoutTest, GridFillsRowsByColumnCountAndAlignsTheBlock) {
+    RectTransform* content = Ui("grid", root, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto* grid = content->gameObject()->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {200, 150};
+    grid->spacing = {20, 30};
+    grid->padding = {0, 0, 40, 40};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 4;
+    grid->childAlignment = TextAnchor::UpperCenter;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 10; ++i)
+        cells.push_back(Ui("c" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1, 1}));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+
+    EXPECT_FLOAT_EQ(content->rect().height, 40 + 3 * 150 + 2 * 30 + 40);
+    const float blockW = 4 * 200 + 3 * 20, left = (1080 - blockW) / 2;
+    Vector3 cc[4];
+    content->GetWorldCorners(cc);
+    auto topLeft = [&](int i) {
+        Vector3 c[4];
+        cells[size_t(i)]->GetWorldCorners(c);
+        return Vector2{c[1].x - cc[1].x, cc[1].y - c[1].y};
+    };
+    ExpectNear(topLeft(0), {left, 40});
+    ExpectNear(topLeft(3), {left + 3 * 220, 40});
+    ExpectNear(topLeft(4), {left, 40 + 180});
+    ExpectNear(topLeft(9), {left + 220, 40 + 2 * 180});
+    EXPECT_FLOAT_EQ(cells[9]->rect().width, 200);
+}
+
+} // namespace
