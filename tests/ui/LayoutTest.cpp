@@ -5,6 +5,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -122,6 +123,20 @@ TEST_F(LayoutTest, VerticalGroupStacksChildrenAndFitterSizesContent) {
     items[1]->gameObject()->SetActive(true);
     scene.Step(1.0f / 60);
     EXPECT_FLOAT_EQ(content->rect().height, 20 + 100 + 5 + 110 + 5 + 120 + 30);
+}
+
+TEST_F(LayoutTest, HorizontalGroupLinesChildrenUpAndCentresTheRow) {
+    RectTransform* bar = Ui("bar", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 200});
+    auto* row = bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    row->spacing = 20;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    row->childForceExpandHeight = false;
+    RectTransform* a = Ui("a", bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 100});
+    RectTransform* b = Ui("b", bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 50});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(bar);
+    // The row is 320 wide: it starts 340 in from the bar's left edge; each child is centred vertically.
+    ExpectNear(a->localPosition().xy(), {-500 + 340 + 50, 0});
+    ExpectNear(b->localPosition().xy(), {-500 + 340 + 120 + 100, 0});
 }
 
 TEST_F(LayoutTest, GridFillsRowsByColumnCountAndAlignsTheBlock) {

@@ -27,7 +27,7 @@ class EventSystem : public SceneSystem {
     static std::vector<Graphic*> RaycastAll(Vector2 screen);
     static Graphic* RaycastTopmost(Vector2 screen);
 
-    /// Whether the pointer was over a raycast target at the last update.
+    /// Whether the last press landed on a raycast target.
     bool IsPointerOverGameObject() const { return overUi_; }
     /// The object whose handler took the current press (null when none).
     GameObject* currentPressed() const;
