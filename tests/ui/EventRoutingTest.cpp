@@ -145,7 +145,8 @@ TEST_F(EventRouting, CameraCanvasLaysOutInWorldSpaceInFrontOfItsCamera) {
     EXPECT_NEAR(p.y, 1 + 4, 1e-4f);
     EXPECT_NEAR(p.z, -5, 1e-4f);
     Vector3 screen = cam->WorldToScreenPoint(p);
-    Tap(screen.xy());
+    ExpectNear(marker->ScreenCenter(), screen.xy(), 0.01f);
+    Tap(marker->ScreenCenter());
     EXPECT_EQ(clicks, 1);
 }
 

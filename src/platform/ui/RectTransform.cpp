@@ -167,6 +167,14 @@ bool RectTransform::ScreenPointToLocal(Vector2 screen, Vector2& local) const {
     return true;
 }
 
+Vector2 RectTransform::ScreenCenter() const {
+    Rect r = rect();
+    Vector3 world = transform()->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+    Canvas* c = rootCanvas();
+    const Camera* cam = c ? c->eventCamera() : nullptr;
+    return cam ? cam->WorldToScreenPoint(world).xy() : world.xy();
+}
+
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
     Vector2 local;
     if (!ScreenPointToLocal(screen, local)) return false;

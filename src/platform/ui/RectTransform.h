@@ -54,6 +54,9 @@ class RectTransform : public Component {
     /// its canvas. False when the screen point's ray misses the rect's plane.
     bool ScreenPointToLocal(Vector2 screen, Vector2& local) const;
     bool ContainsScreenPoint(Vector2 screen) const;
+    /// Screen pixel (origin bottom-left) where the centre of the rect shows, through its canvas's
+    /// camera (drivers and bots press buttons there).
+    Vector2 ScreenCenter() const;
 
     /// The nearest Canvas at or above this object, and the root one (null outside any canvas).
     Canvas* canvas() const;
