@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+#include "platform/Forward.h"
+#include "platform/core/GameObject.h"
+#include "platform/routine/Routine.h"
+
+namespace lq {
+
+/// A guard lamp whose light is a hazard while lit. Starts lit, flips every `timeDelay` + 0.2 s; the
+/// light sprites fade over 1 s and `boxNvp` follows each flip 0.2 s late.
+class LampOnOff : public Component {
+  public:
+    std::vector<Ref<SpriteRenderer>> DenBao;
+    Ref<Collider> boxNvp;
+    float timeDelay = 3;
+    bool contac = true;
+
+    void Start() override;
+
+    /// Switches to `model` (true = lit): fade, then the collider and the next wait 0.2 s later.
+    void battat(bool model);
+    /// Waits `timeDelay`, then flips the state.
+    Routine ShowSuong();
+};
+
+} // namespace lq
