@@ -17,6 +17,8 @@ void Transform::Touch() {
     OnTransformChanged();
 }
 
+uint64_t Transform::changeClock() { return g_transformClock; }
+
 uint64_t Transform::version() const {
     uint64_t v = version_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);

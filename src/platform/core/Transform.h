@@ -61,6 +61,8 @@ public:
 
     /// Bumped on every change of this transform or an ancestor (physics and UI watch it).
     uint64_t version() const;
+    /// Bumped on every change of any transform (lets caches skip work when nothing moved at all).
+    static uint64_t changeClock();
 
 protected:
     virtual void OnTransformChanged() {}

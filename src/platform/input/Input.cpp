@@ -17,10 +17,18 @@ State& S() {
 }
 } // namespace
 
-bool Input::GetMouseButtonDown(int b) { return b == 0 && S().down; }
-bool Input::GetMouseButton(int b) { return b == 0 && S().held; }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && S().up; }
-Vector3 Input::mousePosition() { return {S().pos.x, S().pos.y, 0}; }
+bool Input::GetMouseButtonDown(int b) {
+    return b == 0 && S().down;
+}
+bool Input::GetMouseButton(int b) {
+    return b == 0 && S().held;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b == 0 && S().up;
+}
+Vector3 Input::mousePosition() {
+    return {S().pos.x, S().pos.y, 0};
+}
 int Input::touchCount() {
     auto& s = S();
     return s.touchFed ? s.touches : (s.held ? 1 : 0);
@@ -37,11 +45,15 @@ void Input::SetButton(bool down) {
     if (down == s.held) return;
     s.held = down;
     // A press and a release in the same frame both count (a very quick tap).
-    if (down) s.down = true;
-    else s.up = true;
+    if (down)
+        s.down = true;
+    else
+        s.up = true;
 }
 
-void Input::SetPosition(Vector2 p) { S().pos = p; }
+void Input::SetPosition(Vector2 p) {
+    S().pos = p;
+}
 
 void Input::SetTouchCount(int n) {
     auto& s = S();
@@ -49,6 +61,8 @@ void Input::SetTouchCount(int n) {
     s.touches = n;
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 } // namespace lq

@@ -9,7 +9,7 @@ namespace lq {
 /// events or a script) before the scene's frame; whatever the UI does with the same press, the game
 /// still sees it here. Main thread only.
 class Input {
-public:
+  public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
@@ -28,13 +28,15 @@ public:
 
 /// Scripted pointer for tests and the headless driver: call between frames.
 class ScriptedInput {
-public:
+  public:
     /// The pointer goes down at (x, y) game screen pixels (origin bottom-left) in the next frame.
     static void Press(Vector2 p) {
         Input::SetPosition(p);
         Input::SetButton(true);
     }
+    static void Press(float x, float y) { Press({x, y}); }
     static void MoveTo(Vector2 p) { Input::SetPosition(p); }
+    static void MoveTo(float x, float y) { MoveTo({x, y}); }
     static void Release() { Input::SetButton(false); }
 };
 

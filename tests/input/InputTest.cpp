@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/render/Window.h"
+
+using namespace lq;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Input::Reset(); }
+    void TearDown() override { Input::Reset(); }
+};
+
+// What a frame's game code sees: "D" down, "H" held, "U" up, "-" nothing.
+std::string Seen() {
+    std::string s;
+    if (Input::GetMouseButtonDown(0)) s += "D";
+    if (Input::GetMouseButton(0)) s += "H";
+    if (Input::GetMouseButtonUp(0)) s += "U";
+    return s.empty() ? "-" : s;
+}
+
+struct PointerProbe : Component {
+    std::vector<std::string> frames;
+    void Update() override { frames.push_back(Seen() + std::to_string(Input::touchCount())); }
+};
+
+} // namespace
+
+TEST_F(InputTest, DownAndUpLastOneFrameHeldLastsThePress) {
+    ScriptedInput::Press(10, 20);
+    EXPECT_EQ(Seen(), "DH");
+    EXPECT_EQ(Input::mousePosition(), (Vector3{10, 20, 0}));
+    Input::NewFrame();
+    EXPECT_EQ(Seen(), "H");
+    ScriptedInput::Press(30, 40); // already held: no second down
+    EXPECT_EQ(Seen(), "H");
+    ScriptedInput::Release();
+    EXPECT_EQ(Seen(), "U");
+    Input::NewFrame();
+    EXPECT_EQ(Seen(), "-");
+    ScriptedInput::Press(1, 1);
+    ScriptedInput::Release(); // a tap inside one frame still shows both edges
+    EXPECT_EQ(Seen(), "DU");
+    EXPECT_FALSE(Input::GetMouseButtonDown(1)) << "only the primary button exists";
+}
+
+TEST_F(InputTest, ScriptedPressesReachComponentsFrameByFrame) {
+    Scene scene;
+    auto* probe = (new GameObject("probe"))->AddComponent<PointerProbe>();
+    auto frame = [&] {
+        scene.Step(1.0f / 60);
+        Input::NewFrame(); // as the game host does after each frame
+    };
+    frame();
+    ScriptedInput::Press(5, 5);
+    frame();
+    ScriptedInput::MoveTo(6, 6);
+    frame();
+    ScriptedInput::Release();
+    frame();
+    frame();
+    EXPECT_EQ(probe->frames, (std::vector<std::string>{"-0", "DH1", "H1", "U0", "-0"}))
+        << "a held mouse counts as one touch, so a desktop drag works like a finger";
+}
+
+TEST_F(InputTest, SdlEventsMapIntoTheLetterboxedViewport) {
+    // 1000 × 960 output: the 9:16 game viewport is 540 × 960 with 230 px bars left and right.
+    auto window = Window::CreateHeadless(1000, 960);
+    ASSERT_TRUE(window);
+    SdlInputSource source(*window);
+    auto mouse = [&](Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = button;
+        e.button.which = which;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+        }
+        source.HandleEvent(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 330, 760);
+    EXPECT_EQ(Seen(), "DH");
+    EXPECT_EQ(Input::mousePosition(), (Vector3{100, 200, 0})) << "origin bottom-left of the viewport";
+    mouse(SDL_MOUSEMOTION, 230, 0);
+    EXPECT_EQ(Input::mousePosition(), (Vector3{0, 960, 0}));
+    mouse(SDL_MOUSEBUTTONUP, 230, 0, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "other buttons are not the pointer";
+    mouse(SDL_MOUSEBUTTONUP, 230, 0, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "mouse events made up from touches are ignored";
+
+    Input::NewFrame();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    source.HandleEvent(focus);
+    EXPECT_EQ(Seen(), "U") << "switching away lets go of a held drag";
+}
+
+TEST_F(InputTest, FirstFingerIsThePointerAndFingersAreCounted) {
+    auto window = Window::CreateHeadless(1000, 960);
+    ASSERT_TRUE(window);
+    SdlInputSource source(*window);
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 1) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = touch;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        source.HandleEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    EXPECT_EQ(Seen(), "DH");
+    EXPECT_EQ(Input::mousePosition(), (Vector3{270, 480, 0}));
+    EXPECT_EQ(Input::touchCount(), 1);
+    Input::NewFrame();
+    finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f); // a second finger neither presses nor moves the pointer
+    finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f);
+    EXPECT_EQ(Seen(), "H");
+    EXPECT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::mousePosition(), (Vector3{270, 480, 0}));
+    finger(SDL_FINGERMOTION, 7, 0.25f, 0.25f);
+    EXPECT_EQ(Input::mousePosition(), (Vector3{20, 720, 0}));
+    finger(SDL_FINGERUP, 7, 0.25f, 0.25f);
+    EXPECT_EQ(Seen(), "U");
+    EXPECT_EQ(Input::touchCount(), 1);
+    finger(SDL_FINGERUP, 8, 0.8f, 0.8f);
+    EXPECT_EQ(Input::touchCount(), 0);
+    Input::NewFrame();
+    finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);
+    EXPECT_EQ(Seen(), "-") << "touches made up from the mouse are ignored";
+}
