@@ -159,7 +159,8 @@ bool FindButton(const std::string& method, int n, Vector2& screen, std::string& 
     }
     screen = RectScreenCentre(rt);
     if (!Reachable(matches[0]->gameObject(), screen)) {
-        error = "the button calling " + method + " is covered";
+        Graphic* top = EventSystem::RaycastTopmost(screen);
+        error = "the button calling " + method + " is covered by \"" + (top ? top->gameObject()->name : "nothing") + "\"";
         return false;
     }
     return true;
@@ -257,7 +258,7 @@ std::string MusicName() {
 std::string LoadedLevelName() {
     auto* gc = GameController::instance.get();
     GameObject* inst = gc ? gc->currentLevelInstance.get() : nullptr;
-    return inst ? "lv" + std::to_string(gc->currentLevelID) : "";
+    return inst ? inst->name : "";
 }
 
 } // namespace lq::DriverHooks

@@ -49,7 +49,8 @@ static bool ParseRange(const std::string& s, int& a, int& b) {
 
 Options Options::Parse(int argc, char** argv) {
     Options o;
-    std::vector<std::string> args = Settings::ParseArgs(argc, argv);
+    // argv[0] is the program itself.
+    std::vector<std::string> args = Settings::ParseArgs(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);
     auto need = [&](size_t& i, const std::string& name) -> std::string {
         if (i + 1 >= args.size()) {
             o.errors.push_back(name + " needs a value");

@@ -148,6 +148,9 @@ Canvas* RectTransform::rootCanvas() const {
 }
 
 bool RectTransform::ScreenPointToLocal(Vector2 screen, Vector2& local) const {
+    // A rect scaled to nothing (a collapsed menu) covers no point; its matrix has no inverse.
+    Vector3 s = transform()->lossyScale();
+    if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f) return false;
     Canvas* c = rootCanvas();
     const Camera* cam = c ? c->eventCamera() : nullptr;
     Matrix4x4 toLocal = transform()->worldToLocalMatrix();
