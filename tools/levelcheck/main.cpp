@@ -1,0 +1,281 @@
+// The level checker: every shipped level template meets the template contract, is won by dragging
+// along its own hint path, and (from level 3 on) is not won by a straight drag from the hand to the
+// target. Also records hint paths from scripted solutions and renders level screenshots.
+//
+//   levelcheck [N …]                  check the given levels (default: every resources/Level/lv*.json)
+//   levelcheck --record N [--solutions FILE]
+//                                     play level N in hint-recording mode through the waypoints of
+//                                     FILE (default tools/levels/solutions.json) and save its hint
+//   levelcheck --shots DIR [N …]      also write screenshots of each level to DIR
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "LevelContract.h"
+#include "LevelRunner.h"
+#include "app/HintRecorder.h"
+#include "level/DragHand.h"
+#include "level/LevelContent.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Transform.h"
+#include "platform/reflect/Templates.h"
+
+using namespace lq;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every error line logged while a level runs counts as a breach of that level.
+struct ErrorCatcher {
+    std::mutex m;
+    std::vector<std::string> lines;
+    int id;
+    ErrorCatcher() {
+        id = Log::AddSink([this](Log::Level l, std::string_view line) {
+            if (l != Log::Level::Error) return;
+            std::lock_guard<std::mutex> g(m);
+            lines.emplace_back(line);
+        });
+    }
+    ~ErrorCatcher() { Log::RemoveSink(id); }
+    std::vector<std::string> Take() {
+        std::lock_guard<std::mutex> g(m);
+        auto out = std::move(lines);
+        lines.clear();
+        return out;
+    }
+};
+
+std::vector<int> ShippedLevels() {
+    std::vector<int> out;
+    fs::path dir = Resources::FullPath("Level");
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        std::string n = e.path().filename().string();
+        if (n.size() > 7 && n.rfind("lv", 0) == 0 && n.substr(n.size() - 5) == ".json") {
+            int v = std::atoi(n.substr(2, n.size() - 7).c_str());
+            if (v > 0) out.push_back(v);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const char* OutcomeName(LevelRunner::Outcome o) {
+    switch (o) {
+    case LevelRunner::Outcome::Won:
+        return "won";
+    case LevelRunner::Outcome::Lost:
+        return "lost";
+    default:
+        return "undecided";
+    }
+}
+
+bool ReadJson(const std::string& path, nlohmann::json& j, std::string& error) {
+    std::ifstream f(path);
+    if (!f) {
+        error = "cannot read the file";
+        return false;
+    }
+    try {
+        j = nlohmann::json::parse(f);
+    } catch (const std::exception& e) {
+        error = std::string("not JSON: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+// Straight drag: from the hand to the target in one line.
+std::vector<Vector2> StraightPath(LevelRunner& run) {
+    GameObject* t = FindTarget(run.root());
+    if (!t) return {};
+    return {t->transform()->position().xy()};
+}
+
+// The hint path without its first point when that is the shoulder (right beside the hand).
+std::vector<Vector2> BotPath(LevelRunner& run) {
+    auto path = HintPath(run.content());
+    DragHand* h = run.hand();
+    if (h && path.size() > 1 && Vector2::Distance(path.front(), h->transform()->position().xy()) < 1.2f)
+        path.erase(path.begin());
+    return path;
+}
+
+int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vector<std::string>& breaches) {
+    std::string file = "lv" + std::to_string(n) + ".json";
+    size_t before = breaches.size();
+    auto take = [&](const char* when) {
+        for (auto& l : errors.Take())
+            breaches.push_back(file + ": .: " + when + ": " + l);
+    };
+    nlohmann::json text;
+    std::string err;
+    if (!ReadJson(Resources::FullPath("Level/" + file), text, err)) {
+        breaches.push_back(file + ": .: " + err);
+        return 1;
+    }
+    std::string summary;
+    // (a) The contract, and the capture copy posed as won.
+    {
+        LevelRunner run;
+        std::vector<std::string> loadErrors;
+        errors.Take();
+        if (!run.Load(n, loadErrors)) {
+            for (auto& l : loadErrors)
+                breaches.push_back(file + ": .: " + l);
+            breaches.push_back(file + ": .: the template does not build");
+            errors.Take();
+            return 1;
+        }
+        CheckContract(file, text, run.root(), breaches);
+        auto* far = new GameObject("CaptureParent");
+        far->transform()->SetPosition({1000, 1000, 0});
+        GameObject* copy = Instantiate(run.root(), far->transform());
+        if (auto* lc = copy ? copy->GetComponent<LevelContent>() : nullptr)
+            lc->ShowPose2();
+        else
+            breaches.push_back(file + ": .: the capture copy has no LevelContent");
+        run.Frames(30);
+        take("building");
+    }
+    // (b) The hint path wins.
+    {
+        LevelRunner run(!shots.empty());
+        std::vector<std::string> loadErrors;
+        run.Load(n, loadErrors);
+        auto path = BotPath(run);
+        PlayResult r = PlayPath(run, path, 14.0f, shots.empty() ? "" : shots + "/lv" + std::to_string(n));
+        summary += "hint path " + std::string(OutcomeName(r.outcome)) + " in " +
+                   std::to_string(r.seconds).substr(0, 4) + " s";
+        if (r.outcome != LevelRunner::Outcome::Won)
+            breaches.push_back(file + ": HintHand: the hint path does not win (" + OutcomeName(r.outcome) +
+                               ": " + r.detail + ")");
+        else if (LevelContent* lc = run.content()) {
+            lc->Win(nullptr);
+            run.Frames(150);
+            if (!shots.empty()) run.SavePng(shots + "/lv" + std::to_string(n) + "_win.png");
+        }
+        take("playing the hint path");
+    }
+    // (c) From level 3 on a straight drag does not win.
+    if (n >= 3) {
+        LevelRunner run(!shots.empty());
+        std::vector<std::string> loadErrors;
+        run.Load(n, loadErrors);
+        PlayResult r = PlayPath(run, StraightPath(run), 10.0f);
+        summary += "; straight drag " + std::string(OutcomeName(r.outcome));
+        if (r.outcome == LevelRunner::Outcome::Won)
+            breaches.push_back(file + ": target: a straight drag from the hand to the target wins");
+        if (r.outcome == LevelRunner::Outcome::Lost) {
+            if (LevelContent* lc = run.content()) {
+                bool v2 = lc->modelClose, v3 = lc->modelClose2;
+                lc->Lose(nullptr);
+                run.Frames(120);
+                summary += v2 ? " (variant 2)" : v3 ? " (variant 3)" : "";
+                if (!shots.empty()) run.SavePng(shots + "/lv" + std::to_string(n) + "_lose.png");
+            }
+        } else {
+            summary += " (" + r.detail + ")";
+        }
+        take("playing a straight drag");
+    }
+    bool ok = breaches.size() == before;
+    std::printf("%s: %s%s\n", file.c_str(), ok ? "ok: " : "FAILED: ", summary.c_str());
+    return ok ? 0 : 1;
+}
+
+int Record(int n, const std::string& solutionsFile) {
+    nlohmann::json sol;
+    std::string err;
+    if (!ReadJson(solutionsFile, sol, err)) {
+        std::fprintf(stderr, "%s: %s\n", solutionsFile.c_str(), err.c_str());
+        return 2;
+    }
+    std::string key = "lv" + std::to_string(n);
+    if (!sol.contains(key) || !sol[key].is_array()) {
+        std::fprintf(stderr, "%s: no waypoints for %s\n", solutionsFile.c_str(), key.c_str());
+        return 2;
+    }
+    LevelRunner run;
+    std::vector<std::string> loadErrors;
+    if (!run.Load(n, loadErrors)) {
+        for (auto& l : loadErrors)
+            std::fprintf(stderr, "%s\n", l.c_str());
+        return 1;
+    }
+    std::vector<Vector2> path;
+    for (auto& p : sol[key]) {
+        if (p.is_string() && p.get<std::string>() == "target") {
+            if (GameObject* t = FindTarget(run.root())) path.push_back(t->transform()->position().xy());
+        } else if (p.is_array() && p.size() == 2) {
+            path.push_back({p[0].get<float>(), p[1].get<float>()});
+        }
+    }
+    HintRecorder rec;
+    if (!rec.Begin(run.root(), n, err)) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 1;
+    }
+    HintRecorder::State st = HintRecorder::State::Waiting;
+    PlayResult r = PlayPath(run, path, 12.0f, "", false, [&] {
+        st = rec.Poll(err);
+        return st != HintRecorder::State::Waiting;
+    });
+    if (st != HintRecorder::State::Saved) {
+        std::fprintf(stderr, "lv%d: no hint recorded (%s%s)\n", n, OutcomeName(r.outcome),
+                     err.empty() ? ", the drag did not end with a grab" : (": " + err).c_str());
+        return 1;
+    }
+    std::printf("lv%d: recorded %zu hint points\n", n, rec.points().size());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> levels;
+    std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions.json";
+    int record = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--shots" && i + 1 < argc)
+            shots = argv[++i];
+        else if (a == "--record" && i + 1 < argc)
+            record = std::atoi(argv[++i]);
+        else if (a == "--solutions" && i + 1 < argc)
+            solutions = argv[++i];
+        else if (std::atoi(a.c_str()) > 0)
+            levels.push_back(std::atoi(a.c_str()));
+        else {
+            std::fprintf(stderr, "usage: levelcheck [--shots DIR] [--record N [--solutions FILE]] [N ...]\n");
+            return 2;
+        }
+    }
+    Log::SetQuiet(true);
+    if (record > 0) return Record(record, solutions);
+    if (levels.empty()) levels = ShippedLevels();
+    if (levels.empty()) {
+        std::fprintf(stderr, "levelcheck: no level templates under %s\n",
+                     Resources::FullPath("Level").c_str());
+        return 1;
+    }
+    if (!shots.empty()) fs::create_directories(shots);
+    ErrorCatcher errors;
+    std::vector<std::string> breaches;
+    int failed = 0;
+    for (int n : levels)
+        failed += CheckLevel(n, shots, errors, breaches);
+    for (auto& b : breaches)
+        std::printf("%s\n", b.c_str());
+    std::printf("levelcheck: %zu level(s), %d failed, %zu breach(es)\n", levels.size(), failed,
+                breaches.size());
+    return breaches.empty() ? 0 : 1;
+}
