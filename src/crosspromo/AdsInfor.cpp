@@ -1,0 +1,103 @@
+#include "crosspromo/AdsInfor.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace lq {
+
+std::string AdsInfor::ToJson() const {
+    nlohmann::ordered_json j;
+    j["ID"] = ID;
+    j["GameUrl"] = GameUrl;
+    j["videoUrl"] = videoUrl;
+    j["NameGame"] = NameGame;
+    return j.dump();
+}
+
+std::optional<AdsInfor> AdsInfor::FromJson(const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<AdsInfor> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return fail("not valid JSON");
+    if (!j.is_object()) return fail("not a JSON object");
+    AdsInfor a;
+    auto it = j.find("ID");
+    if (it == j.end() || !it->is_number_integer()) return fail("\"ID\" is missing or not an integer");
+    const auto id = it->get<long long>();
+    if (id < INT32_MIN || id > INT32_MAX) return fail("\"ID\" is out of range");
+    a.ID = int(id);
+    for (auto [key, field] : {std::pair{"GameUrl", &a.GameUrl}, std::pair{"videoUrl", &a.videoUrl},
+                              std::pair{"NameGame", &a.NameGame}}) {
+        auto m = j.find(key);
+        if (m == j.end() || m->is_null()) continue; // an absent text reads as empty
+        if (!m->is_string()) return fail(std::string("\"") + key + "\" is not a string");
+        *field = m->get<std::string>();
+    }
+    return a;
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool ParseId(const std::string& text, int& id) {
+    const std::string t = Trim(text);
+    if (t.empty()) return false;
+    const char* first = t.data();
+    const char* last = t.data() + t.size();
+    auto [ptr, ec] = std::from_chars(first, last, id);
+    return ec == std::errc() && ptr == last;
+}
+
+} // namespace
+
+std::vector<AdsInfor> AdsInfor::ParseCatalogue(const std::string& text) {
+    std::vector<AdsInfor> out;
+    const std::vector<std::string> records = Split(text, ';');
+    for (size_t r = 0; r < records.size(); ++r) {
+        const std::string& record = records[r];
+        if (Trim(record).empty()) continue;
+        std::vector<std::string> fields = Split(record, '-');
+        const std::string where = "Cross promotion catalogue (\"ad_inhouse\") record " +
+                                  std::to_string(r + 1) + " \"" + record + "\": ";
+        if (fields.size() < 4) {
+            Log::Error(where + "has " + std::to_string(fields.size()) +
+                       " fields, needs ID-video-game-name; skipped");
+            continue;
+        }
+        int id = 0;
+        if (!ParseId(fields[0], id)) {
+            Log::Error(where + "ID \"" + fields[0] + "\" is not a whole number; skipped");
+            continue;
+        }
+        out.emplace_back(id, Trim(fields[1]), Trim(fields[2]), Trim(fields[3]));
+    }
+    return out;
+}
+
+} // namespace lq

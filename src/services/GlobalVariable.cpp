@@ -1,0 +1,7 @@
+#include "services/GlobalVariable.h"
+
+namespace lq {
+
+float GlobalVariable::timerad = 15.0f;
+
+} // namespace lq

@@ -1,0 +1,66 @@
+#include "services/RateController.h"
+
+#include "game/BoolStore.h"
+#include "game/GameController.h"
+#include "game/TaskUtil.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "services/RatePopup.h"
+
+namespace lq {
+
+Ref<RateController> RateController::instance;
+
+LQ_REFLECT(RateController) {
+    Reflect<RateController>("RateController")
+        .field("ratePopup", &RateController::ratePopup)
+        .method("CheckRateStatus", &RateController::CheckRateStatus)
+        .method("ShowRatePopup", &RateController::ShowRatePopup);
+}
+
+bool RateController::HasRate() {
+    return PlayerPrefs::GetInt(HasRateKey, 0) == 1;
+}
+
+void RateController::SetHasRate(bool v) {
+    BoolStore::SetBool(HasRateKey, v);
+}
+
+int RateController::RateLevel() {
+    return PlayerPrefs::GetInt(RateLevelKey, 0);
+}
+
+void RateController::SetRateLevel(int v) {
+    PlayerPrefs::SetInt(RateLevelKey, v);
+}
+
+void RateController::Awake() {
+    instance = this;
+}
+
+void RateController::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void RateController::CheckRateStatus() {
+    GameController* gc = GameController::instance;
+    if (!gc) return;
+    const int level = gc->currentLevelID;
+    if (level != 6 && level != 16 && level != 51) return;
+    if (RateLevel() >= level - 1) return;
+    if (HasRate()) return;
+    ShowRatePopup();
+    SetRateLevel(level - 1);
+}
+
+void RateController::ShowRatePopup() {
+    Ref<RatePopup> popup = ratePopup;
+    TaskUtil::Delay(
+        this,
+        [popup] {
+            if (RatePopup* p = popup) p->OnOpen();
+        },
+        0.25f);
+}
+
+} // namespace lq

@@ -1,0 +1,169 @@
+#pragma once
+// A headless scene with the local ad network and the other service stand-ins installed, stepped
+// the way the program steps a frame: services first, then the scene.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/net/OpenURL.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/MainThreadDispatcher.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "services/GlobalVariable.h"
+
+namespace lqtest {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+/// Keeps every log line (any thread).
+class LogCapture {
+  public:
+    LogCapture() {
+        id_ = lq::Log::AddSink([this](lq::Log::Level level, std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back({level, std::string(line)});
+        });
+    }
+    ~LogCapture() { lq::Log::RemoveSink(id_); }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (auto& l : lines_)
+            out.push_back(l.second);
+        return out;
+    }
+    std::vector<std::string> Errors() const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (auto& l : lines_)
+            if (l.first == lq::Log::Level::Error) out.push_back(l.second);
+        return out;
+    }
+    bool Has(const std::string& line) const {
+        for (auto& l : Lines())
+            if (l == line) return true;
+        return false;
+    }
+    bool Contains(const std::string& part) const {
+        for (auto& l : Lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int Count(const std::string& line) const {
+        int n = 0;
+        for (auto& l : Lines())
+            n += l == line;
+        return n;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<lq::Log::Level, std::string>> lines_;
+    int id_ = 0;
+};
+
+/// A fresh folder under the temp folder, removed with its contents afterwards.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lq-svc-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string Path() const { return path_.string(); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline lq::LocalAdNetwork::Config QuickAds() {
+    lq::LocalAdNetwork::Config c;
+    c.interstitialLatency = 1.0;
+    c.interstitialCloseAfter = 0;
+    c.fill = 1.0;
+    c.videoLength = 5.0;
+    c.autoClose = false;
+    return c;
+}
+
+/// Members are declared so that the scene goes before the services its components talk to.
+class ServicesTest : public ::testing::Test {
+  protected:
+    explicit ServicesTest(lq::LocalAdNetwork::Config adConfig = QuickAds()) : ads(adConfig) {
+        lq::Time::Reset();
+        lq::Settings::Clear();
+        lq::Settings::Set("url.open", "false"); // record opened links, never start a browser
+        lq::PlayerPrefs::DeleteAll();
+        lq::MainThreadDispatcher::Clear();
+        lq::ResetOpenedURLs();
+        lq::GlobalVariable::timerad = 15.0f;
+        lq::Services s;
+        s.ads = &ads;
+        s.localAds = &ads;
+        s.social = &social;
+        s.analytics = &analytics;
+        lq::Services::Install(s);
+        scene = std::make_unique<lq::Scene>();
+    }
+    ~ServicesTest() override {
+        scene.reset();
+        lq::Services::Install(lq::Services{});
+        lq::MainThreadDispatcher::Clear();
+        lq::GlobalVariable::timerad = 15.0f;
+    }
+
+    /// One program frame: the services (ad clock, its event thread, main-thread continuations),
+    /// then the scene.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            lq::Services::Frame(kDt);
+            scene->Step(kDt);
+        }
+    }
+    /// Steps until game time has reached `t` seconds.
+    void AdvanceTo(double t) {
+        while (lq::Time::timeAsDouble + 1e-9 < t)
+            Step();
+    }
+    /// Steps frames while `done` is false, for work that waits on another thread's I/O (a
+    /// loopback HTTP answer). Not a timing rule: the bound only keeps a broken test from hanging.
+    bool StepUntilIo(const std::function<bool()>& done, double wallSeconds = 10) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    lq::LocalAdNetwork ads;
+    lq::SocialSdk social;
+    lq::Analytics analytics;
+    std::unique_ptr<lq::Scene> scene;
+};
+
+} // namespace lqtest
