@@ -52,6 +52,12 @@ bool LevelRunner::Load(int level, std::vector<std::string>& errors) {
     return root_ != nullptr;
 }
 
+bool LevelRunner::Build(const nlohmann::json& text, const std::string& fileName,
+                        std::vector<std::string>& errors) {
+    root_ = Templates::Build(text, fileName, nullptr, &errors);
+    return root_ != nullptr;
+}
+
 LevelContent* LevelRunner::content() const {
     return root_ ? root_->GetComponent<LevelContent>() : nullptr;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -26,6 +28,8 @@ class LevelRunner {
 
     /// Builds "Level/lv<n>" into the scene; false with the loader's fault lines in `errors`.
     bool Load(int level, std::vector<std::string>& errors);
+    /// Builds a template given as JSON (`fileName` names it in fault lines).
+    bool Build(const nlohmann::json& text, const std::string& fileName, std::vector<std::string>& errors);
     GameObject* root() const { return root_; }
     LevelContent* content() const;
     DragHand* hand() const;

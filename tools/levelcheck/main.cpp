@@ -151,6 +151,8 @@ int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vecto
         LevelRunner run(!shots.empty());
         std::vector<std::string> loadErrors;
         run.Load(n, loadErrors);
+        // Screenshots show the hint line, as after a watched hint video.
+        if (!shots.empty() && run.content()) run.content()->Hint(true);
         auto path = BotPath(run);
         PlayResult r = PlayPath(run, path, 14.0f, shots.empty() ? "" : shots + "/lv" + std::to_string(n));
         summary += "hint path " + std::string(OutcomeName(r.outcome)) + " in " +

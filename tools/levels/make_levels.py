@@ -341,6 +341,7 @@ HERO_Y = -5.3  # body centre: the feet stand at about y = -6.6
 
 class Level:
     def __init__(self, n, theme, hero_x=-3.2, bg=None):
+        self.look = bg or theme
         self.n = n
         self.theme = theme
         self.children = []
@@ -377,7 +378,7 @@ class Level:
         """A solid obstacle; the sprite is drawn at the collider's size unless it is a furniture
         picture (then the picture keeps its size and the collider is `collider`)."""
         if spr is None:
-            spr = f"sprites/{self.theme}/" + ("wall_h.svg" if w >= h else "wall_v.svg")
+            spr = f"sprites/{self.look}/" + ("wall_h.svg" if w >= h else "wall_v.svg")
             comps = [sprite(spr, "Props", order, size=(w, h)), box(w, h)]
         else:
             cw, ch = collider or (w, h)
@@ -386,7 +387,7 @@ class Level:
 
     def post(self, name, x, y):
         return self.add(node(name, pos=(x, y), layer=WALL, comps=[
-            sprite(f"sprites/{self.theme}/post.svg", "Props", 2), circle(0.5)]))
+            sprite(f"sprites/{self.look}/post.svg", "Props", 2), circle(0.5)]))
 
     # Play objects ----------------------------------------------------------------------------
     def target(self, spr, x, y, effect=None, size=1.0, marker_dy=1.15, extra=None, children=None, scale=None):
@@ -617,7 +618,7 @@ def lv10():
     """The spring fist guards the short way round; a fresh cake appears where one is taken."""
     L = Level(10, "house")
     L.wall("Shelf", 0.0, 0.0, 5.0, 0.5)
-    L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.45, -0.75))
+    L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.75))
     L.prop("Table", "sprites/kitchen/table.svg", 0.5, 1.05, scale=0.8, order=0)
     L.add(node("Plate", pos=(0.5, 2.05), comps=[sprite("sprites/common/cake.svg", "Props", 1, color=[1, 1, 1, 0.0])]))
     L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)

@@ -1,0 +1,153 @@
+// The level checker finds broken templates and tells a won level from one that is not.
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "LevelContract.h"
+#include "LevelRunner.h"
+
+namespace lq {
+namespace {
+
+using nlohmann::json;
+
+// A small level built from the shipped prefabs: hero bottom left, target up right, nothing between.
+json MiniLevel() {
+    json lc = {{"type", "LevelContent"}, {"ObjHint", "HintHand"}, {"stt", "Stt"}};
+    for (const char* a :
+         {"ObjectDelete", "offWin", "offClose", "ObjectShowWin", "ObjectShowClose", "ShowWin", "ShowOver",
+          "off", "skeShowWin", "skeShowOver", "skeOffWin", "skeOffClose", "ShowPosClose2", "OffPosClose2",
+          "ShowPosClose3", "OffPosClose3", "objectShowSkip", "objectOffSkip"})
+        lc[a] = json::array();
+    return {
+        {"name", "mini"},
+        {"components", json::array({lc})},
+        {"children",
+         json::array({
+             {{"prefab", "prefabs/Bounds"}, {"name", "Bounds"}},
+             {{"prefab", "prefabs/Hero"}, {"name", "Hero"}, {"transform", {{"position", {-3.2, -5.3, 0}}}}},
+             {{"prefab", "prefabs/HandRig"},
+              {"name", "HandRig"},
+              {"overrides",
+               {{"Hand",
+                 {{"transform", {{"position", {-2.05, -5.33, 0}}}},
+                  {"components",
+                   json::array({{{"type", "DragHand"}, {"Lvme", "."}, {"ObjectHint", "HintHand"}}})}}},
+                {"Arm",
+                 {{"components", json::array({{{"type", "Rope"}, {"frontEnd", "Hero/Shoulder"}}})}}}}}},
+             {{"prefab", "prefabs/Target"}, {"name", "target"}, {"transform", {{"position", {1.0, 1.0, 0}}}}},
+             {{"prefab", "prefabs/Stt"}, {"name", "Stt"}},
+             {{"prefab", "prefabs/HintHand"},
+              {"name", "HintHand"},
+              {"children",
+               json::array({{{"name", "p0"}, {"transform", {{"position", {1.0, 1.0, 0}}}}},
+                            {{"name", "p1"}, {"transform", {{"position", {-2.79, -5.33, 0}}}}}})}},
+         })},
+    };
+}
+
+std::vector<std::string> Breaches(const json& level) {
+    LevelRunner run;
+    std::vector<std::string> errors, breaches;
+    EXPECT_TRUE(run.Build(level, "mini.json", errors)) << (errors.empty() ? "" : errors[0]);
+    if (run.root()) CheckContract("mini.json", level, run.root(), breaches);
+    return breaches;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    for (auto& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(LevelChecker, AWellFormedLevelMeetsTheContract) {
+    auto b = Breaches(MiniLevel());
+    EXPECT_TRUE(b.empty()) << b.front();
+}
+
+TEST(LevelChecker, NamesEachBreachWithItsObject) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        const char* line;
+    } cases[] = {
+        {"missing ending array", [](json& j) { j["components"][0].erase("offWin"); },
+         "mini.json: .: LevelContent has no array \"offWin\""},
+        {"hand of another level",
+         [](json& j) { j["children"][2]["overrides"]["Hand"]["components"][0]["Lvme"] = nullptr; },
+         "mini.json: HandRig/Hand: DragHand.Lvme is not the root's LevelContent"},
+        {"one hint point", [](json& j) { j["children"][5]["children"].erase(1); },
+         "mini.json: HintHand: the hint path has 1 points"},
+        {"solid target",
+         [](json& j) {
+             j["children"][3]["components"] = json::array({{{"type", "BoxCollider"}, {"isTrigger", false}}});
+         },
+         "mini.json: target: a target without a trigger collider"},
+        {"no stt", [](json& j) { j["components"][0]["stt"] = nullptr; },
+         "mini.json: .: LevelContent.stt is not set"},
+        {"trap without collider",
+         [](json& j) {
+             j["children"].push_back({{"name", "Spike"}, {"tag", "Player"}});
+         },
+         "mini.json: Spike: tagged \"Player\" but has no collider"},
+        {"off the plane",
+         [](json& j) {
+             j["children"][3]["transform"]["position"] = {1.0, 1.0, 2.0};
+         },
+         "mini.json: target: plays off the plane"},
+    };
+    for (auto& c : cases) {
+        json j = MiniLevel();
+        c.breakIt(j);
+        auto b = Breaches(j);
+        EXPECT_TRUE(Has(b, c.line)) << c.what << ": " << (b.empty() ? "no breach" : b.front());
+    }
+}
+
+TEST(LevelChecker, AStraightDragWinsAnOpenLevelButNotAWalledOne) {
+    {
+        LevelRunner run;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(run.Build(MiniLevel(), "mini.json", errors));
+        PlayResult r = PlayPath(run, {{1.0f, 1.0f}});
+        EXPECT_EQ(r.outcome, LevelRunner::Outcome::Won) << r.detail;
+    }
+    {
+        // A wall across the screen between the hand and the target.
+        json j = MiniLevel();
+        j["children"].push_back(
+            {{"name", "Wall"},
+             {"layer", 8},
+             {"transform", {{"position", {0, -2.0, 0}}}},
+             {"components", json::array({{{"type", "BoxCollider"}, {"size", {12, 0.5, 1}}}})}});
+        LevelRunner run;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(run.Build(j, "mini.json", errors));
+        PlayResult r = PlayPath(run, {{1.0f, 1.0f}}, 6.0f);
+        EXPECT_NE(r.outcome, LevelRunner::Outcome::Won);
+        EXPECT_EQ(r.detail, "released without grabbing the target");
+    }
+}
+
+TEST(LevelChecker, AnArmAcrossAHazardLoses) {
+    json j = MiniLevel();
+    j["children"].push_back(
+        {{"name", "Wire"},
+         {"tag", "Player"},
+         {"layer", 9},
+         {"transform", {{"position", {-0.92, -2.2, 0}}}},
+         {"components",
+          json::array({{{"type", "BoxCollider"}, {"size", {1.0, 0.2, 1}}, {"isTrigger", true}}})}});
+    LevelRunner run;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(run.Build(j, "mini.json", errors));
+    // The finger goes round the wire, so only the arm lies across it.
+    PlayResult r = PlayPath(run, {{-2.0f, 0.0f}, {1.0f, 1.0f}}, 6.0f, "", false);
+    EXPECT_EQ(r.outcome, LevelRunner::Outcome::Lost);
+    EXPECT_EQ(r.detail, "lost on the way");
+    EXPECT_LT(r.seconds, 4.0f);
+}
+
+} // namespace
+} // namespace lq
