@@ -47,16 +47,17 @@ int RunAutoplay(GameHost& host, int from, int to) {
                 driver.PointerUp();
             }
         }
+        // Timed hazards run from the level's first frame, so the bot starts at a fixed moment after
+        // the load (as the level checker does), even while the screen is still fading in.
         bool ready = WaitFor(driver, 5.0f, [&] {
-            return DriverHooks::ScreenName() == "play" && DriverHooks::LoadedLevelName() == want &&
-                   !DriverHooks::FadeActive() && DriverHooks::CurrentHand();
+            return DriverHooks::LoadedLevelName() == want && DriverHooks::CurrentHand();
         });
         if (!ready) {
             std::printf("level %d: lost (it did not start%s%s)\n", level, error.empty() ? "" : ": ", error.c_str());
             ++lost;
             break;
         }
-        driver.StepFrames(10); // the hand records its home 0.1 s after the level starts
+        driver.StepFrames(12); // the hand records its home 0.1 s after the level starts
         double start = Time::timeAsDouble;
         SolverBot bot(driver);
         if (!bot.Solve(error)) {

@@ -22,8 +22,14 @@ public:
     /// The hint path of a level in world space, ordered from the hand's end to the target.
     static std::vector<Vector2> PathOf(LevelContent* level);
 
+    /// The finger's route through a path: each bend is pushed out of the turn it makes, so the hand
+    /// (which has a size) clears the corner the arm wraps.
+    static std::vector<Vector2> FingerRoute(Vector2 start, const std::vector<Vector2>& path);
+
     /// World units per second the bot drags at.
     float speed = 5.0f;
+    /// How far bends are pushed out, in world units.
+    static constexpr float kBendClearance = 0.55f;
 
 private:
     bool Drag(const std::vector<Vector2>& path, std::string& error);

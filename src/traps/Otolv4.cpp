@@ -1,5 +1,6 @@
 #include "traps/Otolv4.h"
 
+#include "level/LevelContent.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/tween/Tween.h"
 
@@ -17,10 +18,18 @@ void Otolv4::Start() {
     Move();
 }
 
+// `posx` is authored in the level's own frame. The capture copy of a level sits far away under its
+// own parent; without this its car would drive across the played level.
+static float LevelOriginX(Transform* t) {
+    LevelContent* level = t->gameObject()->GetComponentInParent<LevelContent>();
+    Transform* holder = level ? level->transform()->parent() : nullptr;
+    return holder ? holder->position().x : 0.0f;
+}
+
 void Otolv4::Move() {
     Ref<Otolv4> self(this);
     transform()->SetPosition({posStart.x, posStart.y, 0});
-    Tweens::MoveX(transform(), posx, 5.0f).SetEase(Ease::Linear).OnComplete([self] {
+    Tweens::MoveX(transform(), posx + LevelOriginX(transform()), 5.0f).SetEase(Ease::Linear).OnComplete([self] {
         if (self) self->Move();
     });
 }
