@@ -7,6 +7,7 @@
 //                                     play level N in hint-recording mode through the waypoints of
 //                                     FILE (default tools/levels/solutions.json) and save its hint
 //   levelcheck --shots DIR [N …]      also write screenshots of each level to DIR
+//   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -109,6 +110,10 @@ std::vector<Vector2> BotPath(LevelRunner& run) {
     return path;
 }
 
+// Seconds the bot waits after the level starts before it presses (--delay): a level whose hint only
+// wins at one moment is a timing puzzle, and this shows how wide its window is.
+float g_delay = 0;
+
 int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vector<std::string>& breaches) {
     std::string file = "lv" + std::to_string(n) + ".json";
     size_t before = breaches.size();
@@ -153,6 +158,7 @@ int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vecto
         run.Load(n, loadErrors);
         // Screenshots show the hint line, as after a watched hint video.
         if (!shots.empty() && run.content()) run.content()->Hint(true);
+        run.Frames(int(g_delay * 60));
         auto path = BotPath(run);
         PlayResult r = PlayPath(run, path, 14.0f, shots.empty() ? "" : shots + "/lv" + std::to_string(n));
         summary += "hint path " + std::string(OutcomeName(r.outcome)) + " in " +
@@ -254,10 +260,14 @@ int main(int argc, char** argv) {
             record = std::atoi(argv[++i]);
         else if (a == "--solutions" && i + 1 < argc)
             solutions = argv[++i];
+        else if (a == "--delay" && i + 1 < argc)
+            g_delay = float(std::atof(argv[++i]));
         else if (std::atoi(a.c_str()) > 0)
             levels.push_back(std::atoi(a.c_str()));
         else {
-            std::fprintf(stderr, "usage: levelcheck [--shots DIR] [--record N [--solutions FILE]] [N ...]\n");
+            std::fprintf(
+                stderr,
+                "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions FILE]] [N ...]\n");
             return 2;
         }
     }
