@@ -57,7 +57,7 @@ int RunAutoplay(GameHost& host, int from, int to) {
             ++lost;
             break;
         }
-        driver.StepFrames(12); // the hand records its home 0.1 s after the level starts
+        driver.StepFrames(11); // the hand records its home 0.1 s after the level starts
         double start = Time::timeAsDouble;
         SolverBot bot(driver);
         if (!bot.Solve(error)) {
