@@ -116,6 +116,19 @@ class RopeTest : public ::testing::Test {
 
 } // namespace
 
+TEST_F(RopeTest, EndsSetAfterWakingTieTheSegmentAtOnce) {
+    // Added in code, the rope wakes (and makes its first segment) before its ends are set.
+    auto* loose = (new GameObject("loose"))->AddComponent<Rope>();
+    ASSERT_EQ(loose->segmentCount(), 1);
+    loose->SetFrontEnd(shoulder);
+    loose->SetBackEnd(wrist);
+    RopeSegment* seg = loose->segments()[0];
+    EXPECT_EQ(seg->front().attachedTo(), shoulder);
+    EXPECT_EQ(seg->back().attachedTo(), wrist);
+    EXPECT_EQ(seg->back().position(), wrist->transform()->position())
+        << "readable before the rope's first update";
+}
+
 TEST_F(RopeTest, StartsAsOneStretchFromShoulderToWrist) {
     scene.Step(1.0f / 60.0f);
     auto segs = rope->segments();

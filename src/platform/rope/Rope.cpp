@@ -92,6 +92,18 @@ void Rope::Awake() {
     Normalize();
 }
 
+void Rope::SetFrontEnd(Ref<GameObject> go) {
+    frontEnd_ = go;
+    auto segs = segments();
+    if (!segs.empty() && go) segs.front()->front().SetAttached(go.get());
+}
+
+void Rope::SetBackEnd(Ref<GameObject> go) {
+    backEnd_ = go;
+    auto segs = segments();
+    if (!segs.empty() && go) segs.back()->back().SetAttached(go.get());
+}
+
 void Rope::OnEnable() {
     haveLast_ = false;
 }

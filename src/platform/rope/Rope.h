@@ -43,9 +43,11 @@ class Rope : public Component, public StripSource {
     int maxSegments = 400;
 
     Ref<GameObject> frontEnd() const { return frontEnd_; }
-    void SetFrontEnd(Ref<GameObject> go) { frontEnd_ = go; }
+    /// Also re-ties the first segment at once (code may set the ends after the rope woke up).
+    void SetFrontEnd(Ref<GameObject> go);
     Ref<GameObject> backEnd() const { return backEnd_; }
-    void SetBackEnd(Ref<GameObject> go) { backEnd_ = go; }
+    /// Also re-ties the last segment at once.
+    void SetBackEnd(Ref<GameObject> go);
 
     /// The live segments in order (children on their way to destruction are left out).
     std::vector<RopeSegment*> segments() const;
