@@ -1,9 +1,12 @@
 #include "LevelRunner.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
+#include "level/TrapGame.h"
 #include "level/handHint.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -156,8 +159,26 @@ std::vector<Vector2> FingerRoute(Vector2 start, const std::vector<Vector2>& path
 }
 } // namespace
 
+namespace {
+void AllNamed(Transform* t, const std::string& name, std::vector<GameObject*>& out) {
+    if (t->gameObject()->name == name) out.push_back(t->gameObject());
+    for (int i = 0; i < t->childCount(); ++i)
+        AllNamed(t->GetChild(i), name, out);
+}
+} // namespace
+
 GameObject* FindTarget(GameObject* root) {
-    return root ? FindNamed(root->transform(), "target") : nullptr;
+    if (!root) return nullptr;
+    // The hint hand knows the level's target; else the one marked true, else one that is no decoy.
+    if (auto* lc = root->GetComponent<LevelContent>())
+        if (lc->ObjHint && lc->ObjHint->PosTarGet) return lc->ObjHint->PosTarGet->gameObject();
+    std::vector<GameObject*> all;
+    AllNamed(root->transform(), "target", all);
+    for (GameObject* g : all)
+        if (auto* tg = g->GetComponent<TrapGame>(); tg && tg->targetTrue) return g;
+    for (GameObject* g : all)
+        if (!g->GetComponent<TrapGame>()) return g;
+    return all.empty() ? nullptr : all.front();
 }
 
 PlayResult PlayPath(LevelRunner& run, const std::vector<Vector2>& path, float timeout,
@@ -186,6 +207,11 @@ PlayResult PlayPath(LevelRunner& run, const std::vector<Vector2>& path, float ti
             finger = Vector2::Lerp(from, q, float(s) / float(steps));
             run.PointerMove(finger);
             run.Frame();
+        }
+        if (std::getenv("LQ_BOT_TRACE") && run.hand()) {
+            Vector2 hp = run.hand()->transform()->position().xy();
+            std::fprintf(stderr, "bot: finger (%.2f, %.2f) hand (%.2f, %.2f) t=%.2f\n", q.x, q.y, hp.x, hp.y,
+                         run.time());
         }
         // Let the hand catch up before the next bend.
         for (int i = 0; i < 40 && !decided(); ++i) {

@@ -8,6 +8,9 @@
 //                                     FILE (default tools/levels/solutions.json) and save its hint
 //   levelcheck --shots DIR [N …]      also write screenshots of each level to DIR
 //   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is)
+//   levelcheck --try N "x,y;…;target" [--shots DIR]
+//                                     play a finger route on level N and say how it ended
+//   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -200,6 +203,39 @@ int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vecto
     return ok ? 0 : 1;
 }
 
+// Plays a finger route given as "x,y;x,y;…" ("target" for the target) and reports how it ended.
+int Try(int n, const std::string& route, const std::string& shots) {
+    LevelRunner run(!shots.empty());
+    std::vector<std::string> loadErrors;
+    if (!run.Load(n, loadErrors)) {
+        for (auto& l : loadErrors)
+            std::fprintf(stderr, "%s\n", l.c_str());
+        return 1;
+    }
+    std::vector<Vector2> path;
+    std::stringstream ss(route);
+    std::string item;
+    while (std::getline(ss, item, ';')) {
+        if (item == "target") {
+            if (GameObject* t = FindTarget(run.root())) path.push_back(t->transform()->position().xy());
+        } else {
+            float x = 0, y = 0;
+            if (std::sscanf(item.c_str(), "%f,%f", &x, &y) == 2) path.push_back({x, y});
+        }
+    }
+    std::string prefix = shots.empty() ? "" : shots + "/lv" + std::to_string(n) + "_try";
+    PlayResult r = PlayPath(run, path, 12.0f, prefix, false);
+    LevelContent* lc = run.content();
+    bool v2 = lc && lc->modelClose, v3 = lc && lc->modelClose2;
+    if (lc && r.outcome == LevelRunner::Outcome::Lost) lc->Lose(nullptr);
+    if (lc && r.outcome == LevelRunner::Outcome::Won) lc->Win(nullptr);
+    run.Frames(120);
+    if (!prefix.empty()) run.SavePng(prefix + "_end.png");
+    std::printf("lv%d: %s after %.2f s%s%s\n", n, OutcomeName(r.outcome), r.seconds,
+                v2 ? " (lose variant 2)" : "", v3 ? " (lose variant 3)" : "");
+    return r.outcome == LevelRunner::Outcome::Won ? 0 : 1;
+}
+
 int Record(int n, const std::string& solutionsFile) {
     nlohmann::json sol;
     std::string err;
@@ -251,7 +287,8 @@ int Record(int n, const std::string& solutionsFile) {
 int main(int argc, char** argv) {
     std::vector<int> levels;
     std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions.json";
-    int record = 0;
+    int record = 0, tryLevel = 0;
+    std::string tryRoute;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--shots" && i + 1 < argc)
@@ -260,7 +297,10 @@ int main(int argc, char** argv) {
             record = std::atoi(argv[++i]);
         else if (a == "--solutions" && i + 1 < argc)
             solutions = argv[++i];
-        else if (a == "--delay" && i + 1 < argc)
+        else if (a == "--try" && i + 2 < argc) {
+            tryLevel = std::atoi(argv[++i]);
+            tryRoute = argv[++i];
+        } else if (a == "--delay" && i + 1 < argc)
             g_delay = float(std::atof(argv[++i]));
         else if (std::atoi(a.c_str()) > 0)
             levels.push_back(std::atoi(a.c_str()));
@@ -273,6 +313,7 @@ int main(int argc, char** argv) {
     }
     Log::SetQuiet(true);
     if (record > 0) return Record(record, solutions);
+    if (tryLevel > 0) return Try(tryLevel, tryRoute, shots);
     if (levels.empty()) levels = ShippedLevels();
     if (levels.empty()) {
         std::fprintf(stderr, "levelcheck: no level templates under %s\n",

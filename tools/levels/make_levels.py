@@ -222,11 +222,12 @@ def target_prefab():
 
 
 def coin_prefab():
-    """A collectable coin (named "target" like every collectable); it does not hide the hint."""
+    """A collectable coin (named "target" like every collectable). It does not hide the hint, and
+    carried home on its own it loses (a count of 0 never clears GameOver); levels set its Hand."""
     return node("target", layer=PICKUP, comps=[
         sprite("sprites/common/coin.svg", "Target", 0),
         circle(0.3, trigger=True),
-        {"type": "TargetEffect", "target": "INSTARGET", "targetTrue": False},
+        {"type": "TargetEffect", "target": "TARGET47", "nbtargetWin": 0, "targetTrue": False},
         tween("Scale", (1.12, 1.12, 1), 0.5, frm=(0.94, 0.94, 1)),
     ])
 
@@ -574,14 +575,15 @@ def lv8():
         sprite("sprites/traps/alarm_off.svg", "Hazards", 0), box(0.8, 0.8, trigger=True),
         {"type": "TrapGameEffect", "trap": "BAODONG", "Sprme": "Alarm", "spr1": "sprites/traps/alarm_on.svg"}],
         children=[
-            node("Guard", pos=(-1.95, 5.3), tag="Player", layer=HAZARD, active=False, comps=[
+            node("Guard", pos=(-2.7, 5.45), tag="Player", layer=HAZARD, active=False, comps=[
                 sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
                 {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
         ])
     L.add(alarm)
     # Coins on the way home: the bag passes them between the shelf's corner and its spot.
     a, b = (-3.0, 4.0), (2.05, -1.7)
-    coins = [node("target", prefab="prefabs/Coin", pos=(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+    coins = [node("target", prefab="prefabs/Coin", pos=(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t),
+                  comps=[{"type": "TargetEffect", "Hand": "HandRig/Hand"}])
              for t in (0.3, 0.55, 0.8)]
     L.add(node("Coins", children=coins))
     L.prop("Plant", "sprites/house/plant.svg", -3.7, -1.05, scale=0.8, order=1)
