@@ -622,7 +622,8 @@ def lv10():
     L.wall("Shelf", 0.0, 0.0, 5.0, 0.5)
     L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.75))
     L.prop("Table", "sprites/kitchen/table.svg", 0.5, 1.05, scale=0.8, order=0)
-    L.add(node("Plate", pos=(0.5, 2.05), comps=[sprite("sprites/common/cake.svg", "Props", 1, color=[1, 1, 1, 0.0])]))
+    # The copy made on the grab: a second cake waits under the first one.
+    L.add(node("Plate", pos=(0.5, 2.05), comps=[sprite("sprites/common/cake.svg", "Props", 1)]))
     L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)
     L.prop("Clock", "sprites/house/post.svg", 2.9, 4.3)
     L.target("sprites/common/cake.svg", 0.5, 2.05, size=1.1,
