@@ -11,7 +11,7 @@ namespace lq {
 
 /// Music with cross-fades, one-shot effects and the sound on/off setting.
 class SoundManager : public Component {
-public:
+  public:
     static Ref<SoundManager> instance;
     using Clip = std::shared_ptr<AudioClip>;
 
@@ -46,7 +46,7 @@ public:
     Routine PlaySoundDelay(float timeDelay, Clip audio);
     void UpdateVolume();
 
-private:
+  private:
     Routine IEFadeInSound(Ref<AudioSource> source, float duration, Callback callback);
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/Forward.h"
 #include "platform/core/GameObject.h"
+#include "platform/routine/Routine.h"
 
 namespace lq {
 
@@ -11,7 +12,7 @@ class ImageCapturing;
 
 /// Owns the level being played and its capture copy; turns wins and losses into endings and popups.
 class GameController : public Component {
-public:
+  public:
     static Ref<GameController> instance;
     static constexpr const char* LevelPath = "Level/lv";
 
@@ -31,7 +32,10 @@ public:
     int ExecutionOrder() const override { return -200; } // starts before the screen controller
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
 
+    /// Replaces the loaded level by level `id` ("Level/lv" + id) and its capture copy. A number
+    /// without a playable template is refused with an error line; the game then returns to the list.
     void LoadLevel(int id);
     void DestroyLevel();
     void DoWin();
@@ -42,8 +46,16 @@ public:
     void CapturePose2WhenWin();
     void PlaySoundHint();
 
+    /// The main camera's width / height rounded to 2 decimals.
     float CurrentScreenAspect();
+    /// Rounds the single-precision product value × 10^digits half to even.
     static float Round(float value, int digits);
+
+  private:
+    void OnEndingDone(bool won);
+    void ReturnToLevelList();
+    Routine UnloadAfterDestroys();
+    bool refusedLevelPending_ = false;
 };
 
 } // namespace lq

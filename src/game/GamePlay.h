@@ -6,7 +6,7 @@ namespace lq {
 
 /// The in-level panel: level title, back, hint and skip.
 class GamePlay : public Component {
-public:
+  public:
     Ref<Text> levelName;
     Ref<Button> btnBack;
     Ref<Button> btnSkip;

@@ -14,7 +14,7 @@ class CrossAdsEvent;
 
 /// Holds the screens together: the screen state, the screen references and the three transitions.
 class UIController : public Component {
-public:
+  public:
     enum class State : int { None = 0, Play = 1 };
 
     static Ref<UIController> instance;
@@ -45,7 +45,7 @@ public:
     void HideWhiteImage();
     void ChangeWhiteImageSizeForIphoneX(float bottomSize);
 
-private:
+  private:
     Routine FadeIn(Ref<Image> image, float time, Callback callback);
     Routine FadeOut(Ref<Image> image, float time, Callback onComplete);
 };

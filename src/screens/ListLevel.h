@@ -11,7 +11,7 @@ class ItemLevel;
 
 /// The level list: 80 buttons in a scroll view, the sound switch and the settings group.
 class ListLevel : public Component {
-public:
+  public:
     Ref<ScrollRect> scrollRect;
     Ref<GameObject> levelUIContainer;
     Ref<GameObject> itemLevelTemplate;
@@ -36,7 +36,7 @@ public:
     void ResetZoomSetting();
     void ChangeScrollViewSizeForIphoneX(float bottomSize);
 
-private:
+  private:
     void Init();
     void UpdateUI();
     void UpdateSoundState();

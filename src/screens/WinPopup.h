@@ -9,7 +9,7 @@ namespace lq {
 
 /// Shown half a second after a win: records progress, next / replay / home / share.
 class WinPopup : public Component {
-public:
+  public:
     Ref<CanvasGroup> container;
     Ref<GameObject> levelPlay;
     Ref<GameObject> rootShowLevel;
@@ -18,7 +18,8 @@ public:
     std::vector<Ref<GameObject>> listButton;
     Ref<SkeletonAnimation> nextSkeleton;
     std::vector<Ref<GameObject>> fxWin;
-    std::vector<std::string> tittleRandoms{"Perfect!", "Whoo-hoo!", "Cheer up!", "Congratulation!", "Excellent!", "Goal!"};
+    std::vector<std::string> tittleRandoms{"Perfect!",        "Whoo-hoo!",  "Cheer up!",
+                                           "Congratulation!", "Excellent!", "Goal!"};
 
     void OnOpen();
     void OnClose();

@@ -1,0 +1,119 @@
+#include "screens/ItemLevel.h"
+
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "game/GameController.h"
+#include "game/GamePlay.h"
+#include "game/SectionSettings.h"
+#include "game/UIController.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/ListLevel.h"
+#include "services/Bridge.h"
+#include "services/ShowAds.h"
+
+namespace lq {
+
+LQ_REFLECT(ItemLevel) {
+    Reflect<ItemLevel>("ItemLevel")
+        .field("ID", &ItemLevel::ID)
+        .field("button", &ItemLevel::button)
+        .field("idText", &ItemLevel::idText)
+        .field("bgImage", &ItemLevel::bgImage)
+        .field("bgImagePass", &ItemLevel::bgImagePass)
+        .field("bgImageLock", &ItemLevel::bgImageLock)
+        .field("bgImageProcessing", &ItemLevel::bgImageProcessing)
+        .field("iconProcessing", &ItemLevel::iconProcessing)
+        .field("iconLocked", &ItemLevel::iconLocked)
+        .field("iconPassed", &ItemLevel::iconPassed)
+        .field("container", &ItemLevel::container)
+        .field("showInUI", &ItemLevel::showInUI)
+        .method("OnLevelButtonClick", &ItemLevel::OnLevelButtonClick);
+}
+
+namespace {
+void SetActive(const Ref<GameObject>& go, bool on) {
+    if (GameObject* g = go) g->SetActive(on);
+}
+} // namespace
+
+void ItemLevel::Init(int id) {
+    ID = id;
+    if (Text* t = idText) t->text = std::to_string(id);
+    showInUI = true;
+    UpdateItem();
+}
+
+void ItemLevel::UpdateUI() {
+    UpdateItem();
+}
+
+void ItemLevel::UpdateItem() {
+    SetActive(iconProcessing, false);
+    const int last = SectionSettings::LastLevel();
+    GameController* gc = GameController::instance;
+    const bool beforeLast = gc && gc->playBeforeLastLevel;
+    const bool passed = ID < last || (ID == last && ID == SectionSettings::TotalLevel && !beforeLast);
+    Image* bg = bgImage;
+    Button* b = button;
+    GameObject* label = idText ? idText->gameObject() : nullptr;
+    if (passed) {
+        if (bg) bg->sprite = bgImagePass;
+        if (b) b->SetEnabled(true);
+        SetActive(iconPassed, true);
+        SetActive(iconProcessing, false);
+        SetActive(iconLocked, false);
+        if (label) label->SetActive(true);
+    } else if (ID > last) {
+        if (bg) bg->sprite = bgImageLock;
+        if (b) b->SetEnabled(false);
+        SetActive(iconLocked, true);
+        SetActive(iconPassed, false);
+        SetActive(iconProcessing, false);
+        if (label) label->SetActive(false);
+    } else {
+        if (bg) bg->sprite = bgImageProcessing;
+        if (b) b->SetEnabled(true);
+        SetActive(iconProcessing, true);
+        SetActive(iconPassed, false);
+        SetActive(iconLocked, false);
+        if (label) label->SetActive(true);
+    }
+}
+
+void ItemLevel::OnLevelButtonClick() {
+    if (SoundManager* sm = SoundManager::instance) sm->PlayAudioClip(sm->choiceLevel);
+    UIController* ui = UIController::instance;
+    if (!ui) return;
+    const int id = ID;
+    ui->StartFadeScreen([id] {
+        UIController* ui = UIController::instance;
+        GameController* gc = GameController::instance;
+        if (!ui || !gc) return;
+        if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicGamePlay);
+        if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
+        // The number checked is the level played before this one.
+        if (gc->currentLevelID > 3)
+            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::LoadLevel);
+        gc->LoadLevel(id);
+        if (ListLevel* list = ui->listLevel) list->OnClose();
+    });
+}
+
+void ItemLevel::ShowByOptimize() {
+    if (showInUI) return;
+    SetActive(container, true);
+    showInUI = true;
+}
+
+void ItemLevel::HideByOptimize() {
+    if (!showInUI) return;
+    SetActive(container, false);
+    showInUI = false;
+}
+
+} // namespace lq
