@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -29,6 +30,41 @@ bool WaitFor(Driver& d, float seconds, P pred) {
     }
     return pred();
 }
+// Closes what a player would close before going on: an ad over the screen, a rating request.
+void ClearCovers(Driver& d) {
+    for (int i = 0; i < 6; ++i) {
+        std::string err;
+        Vector2 p;
+        if (!DriverHooks::AdOverlayName().empty()) {
+            WaitFor(d, 30.0f, [] { return DriverHooks::AdOverlayName() != "showing"; });
+            if (DriverHooks::AdCloseControl(p, err)) {
+                d.PointerDown(p.x, p.y);
+                d.PointerUp();
+            }
+            d.StepFrames(5);
+        } else if (DriverHooks::RatePopupShown() && DriverHooks::FindButton("OnClose", 0, p, err)) {
+            d.PointerDown(p.x, p.y);
+            d.PointerUp();
+            d.StepFrames(30); // the dimming panel fades out
+        } else {
+            return;
+        }
+    }
+}
+
+// Presses the one button that calls `method`, waiting (up to `seconds`) until nothing covers it.
+bool PressWhenFree(Driver& d, const std::string& method, int n, float seconds, std::string& error) {
+    Vector2 p;
+    bool ok = WaitFor(d, seconds, [&] {
+        ClearCovers(d);
+        error.clear();
+        return DriverHooks::FindButton(method, n, p, error);
+    });
+    if (!ok) return false;
+    d.PointerDown(p.x, p.y);
+    d.PointerUp();
+    return true;
+}
 } // namespace
 
 int RunAutoplay(GameHost& host, int from, int to) {
@@ -41,11 +77,7 @@ int RunAutoplay(GameHost& host, int from, int to) {
         // The list opens when the game starts on the last level, and after the very last win.
         if (DriverHooks::ScreenName() == "list") {
             WaitFor(driver, 1.5f, [] { return !DriverHooks::FadeActive(); });
-            Vector2 p;
-            if (DriverHooks::FindButton("OnLevelButtonClick", level, p, error)) {
-                driver.PointerDown(p.x, p.y);
-                driver.PointerUp();
-            }
+            PressWhenFree(driver, "OnLevelButtonClick", level, 3.0f, error);
         }
         // Timed hazards run from the level's first frame, so the bot starts at a fixed moment after
         // the load (as the level checker does), even while the screen is still fading in.
@@ -57,7 +89,15 @@ int RunAutoplay(GameHost& host, int from, int to) {
             ++lost;
             break;
         }
-        driver.StepFrames(11); // the hand records its home 0.1 s after the level starts
+        double loadedAt = Time::timeAsDouble;
+        // An interstitial may come up over the new level (from level 4 on): close it as a player would.
+        driver.StepFrames(30);
+        ClearCovers(driver);
+        // Timed hazards run from the level's first frame. The bot sets off at the same point of a
+        // 5-second cycle of the level's own clock every time (3 s in), where every level's timing
+        // window is open (the street of level 4 is the narrowest), so a run never depends on how
+        // long the ad or the fade took.
+        WaitFor(driver, 5.5f, [&] { return std::fmod(Time::timeAsDouble - loadedAt, 5.0) >= 3.0 - 1e-6; });
         double start = Time::timeAsDouble;
         SolverBot bot(driver);
         if (!bot.Solve(error)) {
@@ -77,13 +117,12 @@ int RunAutoplay(GameHost& host, int from, int to) {
             ++won;
             std::printf("level %d: won in %.1f s\n", level, secs);
             std::fflush(stdout);
-            // The next button wakes up one second after the popup opens.
+            // The next button wakes up one second after the popup opens; a rating request may come
+            // up over it, which the bot turns down.
             driver.StepFrames(70);
-            Vector2 p;
-            if (level < to && DriverHooks::FindButton("OnClickNextLevel", 0, p, error)) {
-                driver.PointerDown(p.x, p.y);
-                driver.PointerUp();
-                driver.StepFrames(40);
+            if (level < to) {
+                if (PressWhenFree(driver, "OnClickNextLevel", 0, 5.0f, error)) driver.StepFrames(40);
+                else std::printf("level %d: the next button cannot be pressed: %s\n", level, error.c_str());
             }
         } else {
             ++lost;

@@ -5,6 +5,7 @@
 
 #include "app/GameHost.h"
 #include "audio/SoundManager.h"
+#include "game/BaseButton.h"
 #include "game/GameController.h"
 #include "game/GamePlay.h"
 #include "game/UIController.h"
@@ -136,7 +137,10 @@ bool FindButton(const std::string& method, int n, Vector2& screen, std::string& 
     Scene* s = Scene::Current();
     std::vector<Button*> matches;
     for (Button* b : s->FindObjectsOfType<Button>()) {
-        if (!b->IsInteractable() || !b->onClick.Calls(method)) continue;
+        if (!b->IsInteractable()) continue;
+        // A button with a press animation runs its real action when the animation ends.
+        BaseButton* animated = b->GetComponent<BaseButton>();
+        if (!b->onClick.Calls(method) && !(animated && animated->completedAnimCallback.Calls(method))) continue;
         if (method == "OnLevelButtonClick") {
             ItemLevel* item = b->GetComponent<ItemLevel>();
             if (!item) item = b->gameObject()->GetComponentInParent<ItemLevel>();
