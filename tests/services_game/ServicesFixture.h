@@ -30,27 +30,28 @@ namespace lqtest {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-/// Keeps every log line (any thread).
+/// Keeps every log line (any thread). The lines live in shared state the sink holds on to: Log
+/// calls sinks outside its lock, so one may still be running after RemoveSink returns.
 class LogCapture {
   public:
-    LogCapture() {
-        id_ = lq::Log::AddSink([this](lq::Log::Level level, std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({level, std::string(line)});
+    LogCapture() : state_(std::make_shared<State>()) {
+        id_ = lq::Log::AddSink([state = state_](lq::Log::Level level, std::string_view line) {
+            std::lock_guard lock(state->mutex);
+            state->lines.push_back({level, std::string(line)});
         });
     }
     ~LogCapture() { lq::Log::RemoveSink(id_); }
     std::vector<std::string> Lines() const {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_->mutex);
         std::vector<std::string> out;
-        for (auto& l : lines_)
+        for (auto& l : state_->lines)
             out.push_back(l.second);
         return out;
     }
     std::vector<std::string> Errors() const {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_->mutex);
         std::vector<std::string> out;
-        for (auto& l : lines_)
+        for (auto& l : state_->lines)
             if (l.first == lq::Log::Level::Error) out.push_back(l.second);
         return out;
     }
@@ -71,13 +72,16 @@ class LogCapture {
         return n;
     }
     void Clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
+        std::lock_guard lock(state_->mutex);
+        state_->lines.clear();
     }
 
   private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<lq::Log::Level, std::string>> lines_;
+    struct State {
+        std::mutex mutex;
+        std::vector<std::pair<lq::Log::Level, std::string>> lines;
+    };
+    std::shared_ptr<State> state_;
     int id_ = 0;
 };
 
