@@ -8,7 +8,9 @@ namespace lq {
 
 /// A timed routine: a C++20 coroutine hosted by a component (Component::StartCoroutine).
 /// Inside it: `co_await WaitSeconds(t)`, `co_await NextFrame()`, `co_await EndOfFrame()`,
-/// `co_await WaitUntil(pred)` or `co_await OtherRoutine(...)` (runs it to its end first).
+/// `co_await OtherRoutine(...)` (runs it to its end first), or a WaitUntil. Name a WaitUntil before
+/// awaiting it (`WaitUntil w(pred); co_await w;`): GCC 12 destroys a lambda written inside the
+/// co_await expression twice, which double-releases whatever it captured.
 /// Write routines as member functions or free functions taking arguments by value, never as
 /// capturing lambdas: the lambda's captures die before the coroutine does.
 class Routine {
