@@ -111,6 +111,7 @@ void Driver::StepFrames(int n) {
         DriverHooks::FeedPointer(host_, down_, px_, py_);
         host_.Frame(kStep);
         TrackBlocked();
+        if (onFrame && !onFrame()) onFrame = nullptr;
     }
 }
 

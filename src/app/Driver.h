@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     /// Moves the held pointer linearly to (px, py) over `seconds`, one frame at a time.
     void MovePointer(float px, float py, float seconds);
     Vector2 pointer() const { return {px_, py_}; }
+    /// Called after every frame; returning false stops calling it (hint recording watches the level).
+    std::function<bool()> onFrame;
     bool pointerDown() const { return down_; }
 
 private:

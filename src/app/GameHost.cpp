@@ -129,6 +129,7 @@ int GameHost::RunWindowLoop() {
         dt = std::clamp(dt, 1.0f / 240.0f, 0.1f);
         Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
         Frame(dt);
+        if (afterFrame && !afterFrame()) break;
         int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
         auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
         std::this_thread::sleep_until(frameEnd - std::chrono::microseconds(500));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
     void Frame(float dt);
     /// Plays in the window until it is closed, pacing frames to the target frame rate.
     int RunWindowLoop();
+    /// Called after every frame (hint recording watches the level); returning false ends the loop.
+    std::function<bool()> afterFrame;
 
     Scene* scene() const { return scene_.get(); }
     Window* window() const { return window_.get(); }

@@ -6,6 +6,8 @@
 #include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/GameHost.h"
+#include "app/HintRecorder.h"
+#include "game/GameController.h"
 #include "app/Options.h"
 #include "platform/core/Log.h"
 
@@ -37,7 +39,45 @@ int RunProgram(int argc, char** argv) {
         if (!host.Start()) return 1;
         return RunAutoplay(host, from, to);
     }
+    if (o.recordHint > 0) host.PrepareProgress(o.recordHint);
     if (!host.Start()) return 1;
+    if (o.recordHint > 0) {
+        // The first frame opens the level; a fresh instance is then armed before it starts.
+        host.Frame(1.0f / 60.0f);
+        std::string error;
+        auto* gc = GameController::instance.get();
+        if (gc) gc->LoadLevel(o.recordHint);
+        if (!gc || !RecordHint(o.recordHint, error)) {
+            std::fprintf(stderr, "larkenquest: cannot record a hint for level %d: %s\n", o.recordHint, error.c_str());
+            return 1;
+        }
+        int status = 0;
+        host.afterFrame = [&] {
+            auto st = PollRecordHint(error);
+            if (st == HintRecorder::State::Saved) {
+                std::printf("level %d: hint path saved\n", o.recordHint);
+                return false;
+            }
+            if (st == HintRecorder::State::Failed) {
+                std::fprintf(stderr, "larkenquest: hint recording failed: %s\n", error.c_str());
+                status = 1;
+                return false;
+            }
+            return true;
+        };
+        if (!o.script.empty()) {
+            Driver driver(host, std::cout);
+            driver.onFrame = host.afterFrame;
+            int rc = driver.RunFile(o.script);
+            return rc != 0 ? rc : status;
+        }
+        if (o.headless) {
+            std::fprintf(stderr, "larkenquest: --record-hint headless needs --script FILE\n");
+            return 2;
+        }
+        int rc = host.RunWindowLoop();
+        return rc != 0 ? rc : status;
+    }
     if (!o.script.empty()) {
         Driver driver(host, std::cout);
         return driver.RunFile(o.script);
