@@ -69,7 +69,9 @@ bool IsTrapTag(const GameObject* go) {
     return go->CompareTag("Player") || go->CompareTag("Player2") || go->CompareTag("Player3");
 }
 
-Vector3 Flat(Vector3 p) { return {p.x, p.y, 0}; }
+Vector3 Flat(Vector3 p) {
+    return {p.x, p.y, 0};
+}
 
 } // namespace
 
@@ -226,7 +228,8 @@ void DragHand::OnCollisionEnter(const Collision& collision) {
     if (!go) return;
     if (TrapTouched(go)) {
         if (auto* trap = go->GetComponent<TrapGame>()) trap->HitMe();
-        Vector3 point = collision.contactCount() > 0 ? collision.GetContact(0).point : transform()->position();
+        Vector3 point =
+            collision.contactCount() > 0 ? collision.GetContact(0).point : transform()->position();
         Utility::Delay([point] { ShowImpactMarker(point); }, 0.0f);
         Thua();
     }
@@ -287,7 +290,8 @@ void DragHand::MoveAgaint() {
     if (ropeNode) ropeNode->gameObject()->SetActive(false);
     handShow->gameObject()->SetActive(true);
     if (ropeNode)
-        for (int i = ropeNode->childCount() - 1; i >= 0; --i) Scene::Destroy(ropeNode->GetChild(i)->gameObject());
+        for (int i = ropeNode->childCount() - 1; i >= 0; --i)
+            Scene::Destroy(ropeNode->GetChild(i)->gameObject());
 
     if (CreatHint) {
         // Recording: the path goes into the hint and the hand stays where it is.
@@ -328,8 +332,10 @@ void DragHand::SetTarget() {
         [lost] {
             GameController* gc = GameController::instance;
             if (!gc) return;
-            if (lost) gc->DoLose();
-            else gc->DoWin();
+            if (lost)
+                gc->DoLose();
+            else
+                gc->DoWin();
         },
         1.0f);
 }
@@ -339,7 +345,8 @@ void DragHand::CheckMove() {
     int n = handShow->positionCount();
     for (int i = 1; i < n; ++i) {
         RaycastHit hit;
-        if (!Physics::Linecast(handShow->GetPosition(i - 1), handShow->GetPosition(i), layerTrap, hit)) continue;
+        if (!Physics::Linecast(handShow->GetPosition(i - 1), handShow->GetPosition(i), layerTrap, hit))
+            continue;
         move = false;
         Thua();
         ShowImpactMarker(hit.point);

@@ -16,7 +16,7 @@ class handHint;
 /// thread; its delays run on the tweening clock (they outlive a deactivation of the hand), the
 /// target-marker timer is a routine on this component.
 class DragHand : public Component {
-public:
+  public:
     Ref<Rigidbody> rdMe;
     Vector2 playerLook{}, myPosition{}, direction{};
     /// Home of the hand: its position 0.1 s after the level started.
@@ -73,7 +73,7 @@ public:
     Routine DemGiay(float Giay);
     void ShowOff();
 
-private:
+  private:
     void Grab(GameObject* other);
     /// A trap contact: flags for the lose variant from the tag.
     bool TrapTouched(GameObject* other);

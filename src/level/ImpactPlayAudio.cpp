@@ -5,7 +5,9 @@
 
 namespace lq {
 
-LQ_REFLECT(ImpactPlayAudio) { Reflect<ImpactPlayAudio>("ImpactPlayAudio"); }
+LQ_REFLECT(ImpactPlayAudio) {
+    Reflect<ImpactPlayAudio>("ImpactPlayAudio");
+}
 
 void ImpactPlayAudio::OnEnable() {
     if (SoundManager::instance) SoundManager::instance->PlayTouchTrap();

@@ -5,7 +5,7 @@ namespace lq {
 
 /// On the impact marker: every showing of the marker plays the trap-touch sound.
 class ImpactPlayAudio : public Component {
-public:
+  public:
     void OnEnable() override;
 };
 

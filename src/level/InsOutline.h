@@ -9,7 +9,7 @@ class ManagerLight;
 /// Outlines the obstacle that one rope segment of the arm is wrapped around, for as long as that
 /// segment exists (ManagerLight adds it to the segment's object).
 class InsOutline : public Component {
-public:
+  public:
     Ref<RopeSegment> SpriteMe;
     Ref<SpriteRenderer> sprIns;
     Ref<ManagerLight> managerMe;

@@ -67,7 +67,9 @@ void SetAllAlpha(const std::vector<Ref<SpriteRenderer>>& list, float alpha) {
 
 } // namespace
 
-LevelSound* LevelContent::levelSoundComponent() const { return levelSound.get(); }
+LevelSound* LevelContent::levelSoundComponent() const {
+    return levelSound.get();
+}
 
 void LevelContent::Awake() {
     levelSound = gameObject()->GetComponentInChildren<LevelSound>(true);

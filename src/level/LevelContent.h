@@ -14,7 +14,7 @@ class LevelSound;
 /// Root component of every level template: the level's endings, hint, capture pose and play flags.
 /// Every ending step and timed routine runs on the main thread; the routines die with the level.
 class LevelContent : public Component {
-public:
+  public:
     bool BlockLv = false;
     std::vector<Ref<GameObject>> ObjectDelete;
     std::vector<Ref<GameObject>> offWin;
@@ -62,7 +62,7 @@ public:
     LevelSound* levelSoundComponent() const;
     bool isCaptureLevelCopy() const { return isCaptureLevel; }
 
-private:
+  private:
     Ref<LevelSound> levelSound;
     bool isCaptureLevel = false;
 };

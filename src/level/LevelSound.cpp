@@ -17,9 +17,15 @@ LQ_REFLECT(LevelSound) {
         .field("CheckSound3", &LevelSound::CheckSound3);
 }
 
-void LevelSound::PlayWinSound() { PlayClip(sfxWin); }
-void LevelSound::PlayFailSound() { PlayClip(sfxFail); }
-void LevelSound::PlayFailSound2() { PlayClip(CheckSound3 ? sfxFail3 : sfxFail2); }
+void LevelSound::PlayWinSound() {
+    PlayClip(sfxWin);
+}
+void LevelSound::PlayFailSound() {
+    PlayClip(sfxFail);
+}
+void LevelSound::PlayFailSound2() {
+    PlayClip(CheckSound3 ? sfxFail3 : sfxFail2);
+}
 
 void LevelSound::PlayClip(const std::shared_ptr<AudioClip>& clip) {
     // Without a sound manager (a level running on its own) the setting reads as its default: on.

@@ -9,7 +9,7 @@ namespace lq {
 /// The level's own win and fail sounds, played on the level's own source (each replaces whatever
 /// that source was playing). Silent while the sound setting is off or without a source.
 class LevelSound : public Component {
-public:
+  public:
     Ref<AudioSource> audioSource;
     std::shared_ptr<AudioClip> sfxWin, sfxFail, sfxFail2, sfxFail3;
     /// Once set the second fail sound plays sfxFail3 instead of sfxFail2.
@@ -19,7 +19,7 @@ public:
     void PlayFailSound();
     void PlayFailSound2();
 
-private:
+  private:
     void PlayClip(const std::shared_ptr<AudioClip>& clip);
 };
 

@@ -5,7 +5,9 @@
 
 namespace lq {
 
-LQ_REFLECT(OutDestroyer) { Reflect<OutDestroyer>("OutDestroyer"); }
+LQ_REFLECT(OutDestroyer) {
+    Reflect<OutDestroyer>("OutDestroyer");
+}
 
 void OutDestroyer::Update() {
     if (gameObject()->IsDestroying()) return;

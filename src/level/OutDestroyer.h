@@ -5,7 +5,7 @@ namespace lq {
 
 /// Removes its object once it has fallen below the level (world y under −200).
 class OutDestroyer : public Component {
-public:
+  public:
     void Update() override;
 };
 

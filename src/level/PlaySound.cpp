@@ -6,7 +6,9 @@
 
 namespace lq {
 
-LQ_REFLECT(PlaySound) { Reflect<PlaySound>("PlaySound").field("audioClip", &PlaySound::audioClip); }
+LQ_REFLECT(PlaySound) {
+    Reflect<PlaySound>("PlaySound").field("audioClip", &PlaySound::audioClip);
+}
 
 void PlaySound::OnEnable() {
     if (SoundManager::instance) SoundManager::instance->PlayAudioClip(audioClip);

@@ -8,7 +8,7 @@ namespace lq {
 
 /// Plays its clip through the sound manager each time its object becomes active.
 class PlaySound : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> audioClip;
 
     void OnEnable() override;

@@ -14,12 +14,8 @@
 namespace lq {
 
 LQ_REFLECT(TargetEffect) {
-    ReflectEnum<TARGET_ALL>({{"DOIANH", 0},
-                             {"TARGET47", 1},
-                             {"ACTIVE", 2},
-                             {"INSTARGET", 3},
-                             {"OFFBOX", 4},
-                             {"CHANGEPOS", 5}});
+    ReflectEnum<TARGET_ALL>(
+        {{"DOIANH", 0}, {"TARGET47", 1}, {"ACTIVE", 2}, {"INSTARGET", 3}, {"OFFBOX", 4}, {"CHANGEPOS", 5}});
     TrapGame::ReflectBase();
     Reflect<TargetEffect>("TargetEffect")
         .base<TrapGame>()
@@ -44,8 +40,7 @@ LQ_REFLECT(TargetEffect) {
 namespace {
 
 // These arrays must be filled completely; an empty entry is a broken template, reported and skipped.
-template <class T>
-bool Present(const Ref<T>& entry, const GameObject* owner, const char* array, size_t i) {
+template <class T> bool Present(const Ref<T>& entry, const GameObject* owner, const char* array, size_t i) {
     if (entry) return true;
     Log::Error("TargetEffect on \"" + owner->name + "\": " + array + "[" + std::to_string(i) + "] is empty");
     return false;
@@ -56,7 +51,8 @@ bool Present(const Ref<T>& entry, const GameObject* owner, const char* array, si
 void TargetEffect::Start() {
     if (target == TARGET_ALL::OFFBOX) {
         BoxMeAll.clear();
-        for (auto* c : gameObject()->GetComponents<Collider>()) BoxMeAll.push_back(c);
+        for (auto* c : gameObject()->GetComponents<Collider>())
+            BoxMeAll.push_back(c);
     } else if (target == TARGET_ALL::TARGET47) {
         boxme = gameObject()->GetComponent<Collider>();
     }

@@ -10,12 +10,19 @@ namespace lq {
 class DragHand;
 
 /// What a target does when the hand grabs it.
-enum class TARGET_ALL : int { DOIANH = 0, TARGET47 = 1, ACTIVE = 2, INSTARGET = 3, OFFBOX = 4, CHANGEPOS = 5 };
+enum class TARGET_ALL : int {
+    DOIANH = 0,
+    TARGET47 = 1,
+    ACTIVE = 2,
+    INSTARGET = 3,
+    OFFBOX = 4,
+    CHANGEPOS = 5
+};
 
 /// A target's reaction to being grabbed, by kind; TARGET47 also sweeps up the items named "target"
 /// it passes while carried home and decides the hand's GameOver by their count.
 class TargetEffect : public TrapGame {
-public:
+  public:
     TARGET_ALL target = TARGET_ALL::DOIANH;
     std::shared_ptr<Sprite> spr;
     Ref<SpriteRenderer> Sprme;

@@ -11,6 +11,8 @@ void TrapGame::ReflectBase() {
     Reflect<TrapGame>("TrapGame").field("targetTrue", &TrapGame::targetTrue);
 }
 
-LQ_REFLECT(TrapGame) { TrapGame::ReflectBase(); }
+LQ_REFLECT(TrapGame) {
+    TrapGame::ReflectBase();
+}
 
 } // namespace lq

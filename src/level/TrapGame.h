@@ -7,7 +7,7 @@ namespace lq {
 /// HitMe may arrive many times (every frame while the arm lies across the object): subclasses
 /// tolerate repeats or guard themselves.
 class TrapGame : public Component {
-public:
+  public:
     /// Marks the level's true target among the objects named "target".
     bool targetTrue = false;
     virtual void HitMe() = 0;

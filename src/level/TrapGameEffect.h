@@ -23,7 +23,7 @@ enum class TRAP_ALL : int {
 /// A trap's own motion (from its start) and its reaction to HitMe, by kind. A trigger contact with
 /// an object whose name contains "Hand" counts as a hit.
 class TrapGameEffect : public TrapGame {
-public:
+  public:
     TRAP_ALL trap = TRAP_ALL::SWITCHSPRITE;
     std::shared_ptr<Sprite> spr1, spr2;
     Ref<SpriteRenderer> Sprme;

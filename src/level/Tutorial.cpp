@@ -28,7 +28,8 @@ void Tutorial::OnEnable() {
     if (!posMove.empty()) MoveTo(posMove[0]);
     idmove = 0;
     move = false;
-    TaskUtil::Delay(this, [this] { SetTarget(); }, 0.3f);
+    TaskUtil::Delay(
+        this, [this] { SetTarget(); }, 0.3f);
 }
 
 void Tutorial::Update() {
@@ -52,7 +53,8 @@ void Tutorial::SetTarget() {
         target = posMove[1];
         if (animMe) animMe->SetAnimation(0, "click", false);
         idmove = 1;
-        TaskUtil::Delay(this, [this] { move = true; }, 0.85f);
+        TaskUtil::Delay(
+            this, [this] { move = true; }, 0.85f);
     } else if (idmove < count) {
         target = posMove[idmove];
         idmove += 1;
@@ -64,7 +66,8 @@ void Tutorial::SetTarget() {
             this,
             [this] {
                 if (animMe) animMe->gameObject()->SetActive(false);
-                TaskUtil::Delay(this, [this] { SetTarget(); }, 1.0f);
+                TaskUtil::Delay(
+                    this, [this] { SetTarget(); }, 1.0f);
             },
             0.6f);
     }

@@ -10,7 +10,7 @@ namespace lq {
 /// releases at the last one, over and over. Deactivating its object stops the cycle; the next
 /// activation starts again from the press point.
 class Tutorial : public Component {
-public:
+  public:
     int idmove = 0;
     /// At least two points: press point first, release point last.
     std::vector<Ref<Transform>> posMove;
@@ -25,7 +25,7 @@ public:
     void Update() override;
     void SetTarget();
 
-private:
+  private:
     void MoveTo(Transform* point);
 };
 

@@ -21,7 +21,8 @@ void handHint::Start() {
     Transform* t = transform();
     if (CheckHint) {
         lineme->SetPositionCount(t->childCount());
-        for (int i = 0; i < t->childCount(); ++i) lineme->SetPosition(i, t->GetChild(i)->position());
+        for (int i = 0; i < t->childCount(); ++i)
+            lineme->SetPosition(i, t->GetChild(i)->position());
     } else if (PosTarGet) {
         PosTarGetSave = PosTarGet->position();
     }

@@ -7,7 +7,7 @@ namespace lq {
 /// The hint hand: draws the level's solution path (its children, in order) as a thin line; in
 /// hint-recording mode it records a path instead, as new child objects.
 class handHint : public Component {
-public:
+  public:
     Ref<PolylineRenderer> lineme;
     /// True in playable templates (the path is the children); false while recording.
     bool CheckHint = true;

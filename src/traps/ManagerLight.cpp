@@ -82,7 +82,8 @@ void ManagerLight::UpdateSegments() {
         if (!piceStart) piceStart = SegmentAt(transform(), 0);
         if (piceStart && cotay) piceStart->back().SetAttached(cotay);
         if (gc) SetArmTexture(gc->handNormalTexture);
-        for (int i = n - 1; i >= 2; --i) Scene::Destroy(transform()->GetChild(i)->gameObject());
+        for (int i = n - 1; i >= 2; --i)
+            Scene::Destroy(transform()->GetChild(i)->gameObject());
         if (ropeme) ropeme->SetEnabled(true);
     } else {
         if (isMaxPoint && gc) SetArmTexture(gc->handNormalTexture);

@@ -15,7 +15,7 @@ class DragHand;
 /// objects it wraps around, and every frame line-tests the recorded segments: a crossed TrapGame
 /// is hit, any other crossed object on `layer` loses the level. Main thread only.
 class ManagerLight : public Component {
-public:
+  public:
     /// Watching is on; the crossing loss clears it for good.
     bool Check = true;
     int chidSave = 0;
@@ -41,7 +41,7 @@ public:
     /// An outlined anchor's highlight ended: lowers the limit by 60 (not below 70), forgets it.
     void DeleteNeo(GameObject* neoData);
 
-private:
+  private:
     void UpdateSegments();
     void RegisterNewest(int childCount);
     void CheckCrossing();

@@ -8,7 +8,7 @@ using namespace lq::test;
 namespace {
 
 class TutorialPointer : public SceneTest {
-protected:
+  protected:
     GameObject* root = nullptr;
     Tutorial* tut = nullptr;
     SkeletonAnimation* anim = nullptr;
@@ -19,10 +19,12 @@ protected:
         root = new GameObject("Tutorial");
         root->SetActive(false);
         root->transform()->SetPosition({5, 5, 3});
-        for (size_t i = 0; i < at.size(); ++i) points.push_back(Child(nullptr, "p" + std::to_string(i), at[i]));
+        for (size_t i = 0; i < at.size(); ++i)
+            points.push_back(Child(nullptr, "p" + std::to_string(i), at[i]));
         anim = Skeleton(root, "hand");
         tut = root->AddComponent<Tutorial>();
-        for (auto* p : points) tut->posMove.push_back(p->transform());
+        for (auto* p : points)
+            tut->posMove.push_back(p->transform());
         tut->speednow = speed;
         tut->animMe = anim;
         root->SetActive(true);
@@ -118,7 +120,7 @@ TEST_F(TutorialPointer, HidingStopsTheCycleAndShowingRestartsItFromThePress) {
 namespace {
 
 class HintHand : public SceneTest {
-protected:
+  protected:
     LevelFixture f;
     PolylineRenderer* line() { return f.hint->gameObject()->GetComponent<PolylineRenderer>(); }
 };
@@ -163,5 +165,6 @@ TEST_F(HintHand, RecordingReversesTheArmAndStartsAtTheTargetAsItWas) {
     EXPECT_EQ(l->GetPosition(3), (Vector3{0, 0, 0}));
     Transform* h = f.hint->transform();
     ASSERT_EQ(h->childCount(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(h->GetChild(i)->position(), l->GetPosition(i)) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(h->GetChild(i)->position(), l->GetPosition(i)) << i;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // One level with an object in every ending array, so each test can see which of them an ending touched.
 class LevelEndings : public SceneTest {
-protected:
+  protected:
     LevelFixture f;
     // Objects an ending may destroy are held as Refs, which read null once they are gone.
     Ref<GameObject> del, offWin, offClose, tutorial;
@@ -98,8 +98,8 @@ protected:
         return [this] { ++calls; };
     }
     bool DefaultLoseTouched() const {
-        return showClose->activeSelf() || !offClose || overPic->color.a > 0 ||
-               skeOver->alpha() > 0 || skeOffClose->alpha() < 1;
+        return showClose->activeSelf() || !offClose || overPic->color.a > 0 || skeOver->alpha() > 0 ||
+               skeOffClose->alpha() < 1;
     }
 };
 
@@ -241,8 +241,10 @@ TEST_P(LoseVariants, ExactlyOneVariantRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, LoseVariants,
-                         ::testing::Values(LoseCase{false, false, 1, "fail"}, LoseCase{true, false, 2, "fail2"},
-                                           LoseCase{false, true, 3, "fail3"}, LoseCase{true, true, 2, "fail2"}));
+                         ::testing::Values(LoseCase{false, false, 1, "fail"},
+                                           LoseCase{true, false, 2, "fail2"},
+                                           LoseCase{false, true, 3, "fail3"},
+                                           LoseCase{true, true, 2, "fail2"}));
 
 TEST_F(LevelEndings, BothFlagsPlayTheThirdClipOnlyWhenSomethingAskedForIt) {
     Play();
@@ -296,7 +298,7 @@ TEST_F(LevelEndings, DestroyedLevelNeverCallsBack) {
 
 TEST_F(LevelEndings, CaptureCopyIsPosedAsWonAtOnceAndNeverPlays) {
     skeWin->SetAlpha(0.7f); // the template's own alpha stays
-    f.Activate();            // a copy wakes like a fresh instance, is posed, then starts
+    f.Activate();           // a copy wakes like a fresh instance, is posed, then starts
     f.level->ShowPose2();
     EXPECT_TRUE(f.level->BlockLv);
     EXPECT_TRUE(f.level->isCaptureLevelCopy());
@@ -311,7 +313,7 @@ TEST_F(LevelEndings, CaptureCopyIsPosedAsWonAtOnceAndNeverPlays) {
     scene.Advance(2.5f);
     EXPECT_FALSE(del);
     EXPECT_FALSE(offWin);
-    EXPECT_EQ(skeWin->alpha(), 0.7f);      // start of play did not hide it
+    EXPECT_EQ(skeWin->alpha(), 0.7f); // start of play did not hide it
     EXPECT_FALSE(skeOver->gameObject()->activeSelf());
     EXPECT_FALSE(ending->gameObject()->activeSelf());
     EXPECT_FALSE(f.level->isWin);

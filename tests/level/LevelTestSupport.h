@@ -81,7 +81,7 @@ struct LevelFixture {
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     SceneTest() { Time::Reset(); }
     ~SceneTest() override { Tweens::KillAll(); }
     Scene scene;

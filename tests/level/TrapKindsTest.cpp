@@ -19,10 +19,9 @@ std::shared_ptr<Sprite> NamedSprite(const std::string& name) {
 }
 
 class TrapKinds : public SceneTest {
-protected:
+  protected:
     // A trap object built inactive, configured by `setup`, then shown and started.
-    template <class T, class F>
-    T* Make(const std::string& name, F setup, Vector3 scale = {1, 1, 1}) {
+    template <class T, class F> T* Make(const std::string& name, F setup, Vector3 scale = {1, 1, 1}) {
         auto* go = new GameObject(name);
         go->SetActive(false);
         go->transform()->SetLocalScale(scale);
@@ -185,7 +184,7 @@ namespace {
 
 // A hand component is only needed as the holder of GameOver here.
 class Targets : public TrapKinds {
-protected:
+  protected:
     DragHand* hand = nullptr;
     Targets() {
         auto* go = new GameObject("HandRig");
@@ -266,7 +265,8 @@ TEST_F(Targets, PictureChangeBoxesOffAndCopies) {
     });
     ASSERT_EQ(boxed->BoxMeAll.size(), 2u);
     boxed->HitMe();
-    for (auto& c : boxed->BoxMeAll) EXPECT_FALSE(c->enabled());
+    for (auto& c : boxed->BoxMeAll)
+        EXPECT_FALSE(c->enabled());
 
     GameObject* parent = Child(nullptr, "shelf", {1, 1, 0});
     GameObject* original = Child(parent, "coin", {2, 0, 0});
