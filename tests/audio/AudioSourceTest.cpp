@@ -176,7 +176,9 @@ TEST_F(AudioTest, HeadlessMixerOpensOnDummyDriverOrStaysSilent) {
     // CTest runs with SDL_AUDIODRIVER=dummy; either way a clip plays without a sound card.
     auto clip = Resources::Load<AudioClip>("sounds/ui/button.ogg");
     ASSERT_TRUE(clip);
-    if (AudioSystem::deviceOpen()) EXPECT_FALSE(clip->silent());
+    if (AudioSystem::deviceOpen()) {
+        EXPECT_FALSE(clip->silent());
+    }
     source->PlayOneShot(clip);
     source->volume = 0.3f;
     scene.Step(1.0f / 60);

@@ -62,6 +62,8 @@ public:
     operator T*() const { return get(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
+    // An exact match for plain pointers, so comparisons never compete with the built-in one.
+    bool operator==(T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { ptr_ = nullptr; handle_ = {}; }
     ObjectHandle handle() const { return handle_; }
