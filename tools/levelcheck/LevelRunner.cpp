@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/SolverBot.h"
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
 #include "level/TrapGame.h"
@@ -26,7 +27,6 @@ constexpr float kStep = 1.0f / 60.0f;
 // How fast the bot's finger moves, world units per second.
 constexpr float kFingerSpeed = 5.0f;
 // How far outside a wrapped corner the finger passes, world units (about the hand's half size).
-constexpr float kBendClearance = 0.55f;
 } // namespace
 
 LevelRunner::LevelRunner(bool render) {
@@ -140,23 +140,6 @@ GameObject* FindNamed(Transform* t, const std::string& name) {
     return nullptr;
 }
 
-// The finger's route: each interior point is pushed out of the turn it makes.
-std::vector<Vector2> FingerRoute(Vector2 start, const std::vector<Vector2>& path) {
-    std::vector<Vector2> out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        Vector2 p = path[i];
-        if (i + 1 < path.size()) {
-            Vector2 prev = i == 0 ? start : path[i - 1];
-            Vector2 a = prev - p, b = path[i + 1] - p;
-            if (a.magnitude() > 1e-3f && b.magnitude() > 1e-3f) {
-                Vector2 bis = a.normalized() + b.normalized();
-                if (bis.magnitude() > 1e-3f) p = p - bis.normalized() * kBendClearance;
-            }
-        }
-        out.push_back(p);
-    }
-    return out;
-}
 } // namespace
 
 namespace {
@@ -194,7 +177,7 @@ PlayResult PlayPath(LevelRunner& run, const std::vector<Vector2>& path, float ti
     run.Frames(12);
     if (!shotPrefix.empty()) run.SavePng(shotPrefix + "_start.png");
     Vector2 start = h->transform()->position().xy();
-    auto route = offsetBends ? FingerRoute(start, path) : path;
+    auto route = offsetBends ? SolverBot::FingerRoute(start, path) : path;
     Vector2 finger = start;
     run.PointerDown(finger);
     run.Frame();
