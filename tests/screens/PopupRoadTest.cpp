@@ -120,6 +120,7 @@ TEST(PopupRoad, WinPopupShowsItselfAndShrinksTheLevelIntoItsFrame) {
     StartOn(h, 8, 8);
     h.gc()->DoWin();
     h.Advance(1.55f);
+    EXPECT_EQ(h.log.Count("ShowCrossAds"), 0) << "the promotion slot waits a quarter second";
     auto* popup = h.ui()->winPopup.get();
     const auto& titles = popup->tittleRandoms;
     const std::string title = popup->tittleText->text;
@@ -128,6 +129,7 @@ TEST(PopupRoad, WinPopupShowsItselfAndShrinksTheLevelIntoItsFrame) {
     EXPECT_FALSE(popup->buttonNext->enabled());
     h.Advance(0.55f);
     EXPECT_FLOAT_EQ(popup->container->alpha, 1.0f);
+    EXPECT_EQ(h.log.Count("ShowCrossAds"), 1);
     GameObject* level = h.Level();
     ASSERT_NE(level, nullptr);
     EXPECT_NEAR(level->transform()->localScale().x, 0.625f, 1e-4f);
