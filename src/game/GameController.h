@@ -29,7 +29,8 @@ class GameController : public Component {
     bool unlockAllLevel = false;
     bool playBeforeLastLevel = false;
 
-    int ExecutionOrder() const override { return -200; } // starts before the screen controller
+    /// Updates before the screen controller. Start follows the scene order: this object comes first.
+    int ExecutionOrder() const override { return -200; }
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
