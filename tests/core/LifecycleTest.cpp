@@ -54,7 +54,6 @@ TEST_F(Lifecycle, ExecutionOrderRunsLowerFirst) {
     g_log.clear();
     scene.Step(1 / 60.f);
     ASSERT_GE(g_log.size(), 4u);
-    EXPECT_EQ(g_log[0], "late.Start"); // Start follows creation order
     EXPECT_EQ(g_log[2], "early.Update");
     EXPECT_EQ(g_log[3], "late.Update");
 }
@@ -149,4 +148,14 @@ TEST_F(Lifecycle, TransformWorldAndLocal) {
     EXPECT_NEAR(b->transform()->position().y, 4, 1e-5);
     EXPECT_NEAR(b->transform()->eulerAngles().z, 90, 1e-3);
     EXPECT_NEAR(b->transform()->localScale().x, 2, 1e-5);
+}
+
+TEST_F(Lifecycle, StartFollowsScriptOrderWhateverTheCreationOrder) {
+    (new GameObject("late"))->AddComponent<Probe>("late");
+    (new GameObject("early"))->AddComponent<Early>();
+    g_log.clear();
+    scene.Step(1 / 60.f);
+    ASSERT_GE(g_log.size(), 2u);
+    EXPECT_EQ(g_log[0], "early.Start");
+    EXPECT_EQ(g_log[1], "late.Start");
 }

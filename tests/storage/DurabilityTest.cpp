@@ -74,6 +74,8 @@ TEST(KeyValueStoreDurability, NoCommittedWriteIsLostWhenTheProcessIsKilled) {
             ASSERT_EQ(store.GetInt(k, -1), c) << k;
             ASSERT_EQ(store.GetString("s" + k).size(), 1500 + k.size()) << k;
         }
+        // A round committed but killed before its report is where the next writer carries on.
+        lastCommitted = std::max(lastCommitted, n);
     }
     EXPECT_GT(committed.size(), 30u) << "the writers hardly wrote anything; the test proves little";
 }

@@ -93,17 +93,26 @@ void Scene::ActivateTree(GameObject* root) {
 }
 
 void Scene::RunStarts() {
-    // Starts may queue more starts (objects made in Start); those run in the same pass.
-    for (size_t i = 0; i < startQueue_.size(); ++i) {
-        Component* c = startQueue_[i].get();
-        if (!c) continue;
-        c->inStartQueue_ = false;
-        if (c->started_) continue;
-        if (!c->isActiveAndEnabled()) continue; // it starts when it is enabled again
-        c->started_ = true;
-        c->Start();
+    // Starts run in script order (then creation order); objects made in a Start queue more starts,
+    // which run in a following batch of the same pass.
+    while (!startQueue_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(startQueue_);
+        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            Component* x = a.get();
+            Component* y = b.get();
+            return (x ? x->ExecutionOrder() : 0) < (y ? y->ExecutionOrder() : 0);
+        });
+        for (auto& r : batch) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->inStartQueue_ = false;
+            if (c->started_) continue;
+            if (!c->isActiveAndEnabled()) continue; // it starts when it is enabled again
+            c->started_ = true;
+            c->Start();
+        }
     }
-    startQueue_.clear();
 }
 
 template <class F>
