@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "UiTestSupport.h"
+#include "support/Golden.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
@@ -63,39 +64,7 @@ class UiRender : public ::testing::Test {
         return window->Capture();
     }
     void ExpectGolden(const std::shared_ptr<Texture>& shot, const std::string& name) {
-        ASSERT_TRUE(shot);
-        std::string path = std::string(LQ_TEST_DIR) + "/ui/golden/" + name + ".png";
-        const char* update = std::getenv("LQ_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-            auto png = shot->EncodeToPNG();
-            FILE* f = std::fopen(path.c_str(), "wb");
-            ASSERT_TRUE(f) << path;
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-            return;
-        }
-        std::string err;
-        auto golden = Texture::LoadFile(path, &err);
-        ASSERT_TRUE(golden) << err << " (run with LQ_UPDATE_GOLDEN=1 to make it)";
-        ASSERT_EQ(golden->width(), shot->width());
-        ASSERT_EQ(golden->height(), shot->height());
-        int bad = 0;
-        for (int y = 0; y < shot->height(); ++y)
-            for (int x = 0; x < shot->width(); ++x) {
-                Color a = shot->GetPixel(x, y), b = golden->GetPixel(x, y);
-                if (std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) >
-                    10.0f / 255)
-                    ++bad;
-            }
-        if (bad > shot->width() * shot->height() / 500) {
-            std::string out = std::string(LQ_BINARY_DIR) + "/" + name + "-actual.png";
-            auto png = shot->EncodeToPNG();
-            if (FILE* f = std::fopen(out.c_str(), "wb")) {
-                std::fwrite(png.data(), 1, png.size(), f);
-                std::fclose(f);
-            }
-            ADD_FAILURE() << name << ": " << bad << " pixels differ; actual image in " << out;
-        }
+        test::ExpectGolden(shot, "ui", name);
     }
 
     Scene scene;
