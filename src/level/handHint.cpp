@@ -1,6 +1,7 @@
 #include "level/handHint.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/reflect/Reflect.h"
 #include "platform/render/PolylineRenderer.h"
@@ -15,6 +16,12 @@ LQ_REFLECT(handHint) {
         .field("PosTarGetSave", &handHint::PosTarGetSave);
 }
 
+// The line may be drawn in the hint's own frame so that it travels with the level when a popup
+// moves and shrinks the level into its frame; the points are world positions either way.
+static void SetWorldPoint(PolylineRenderer* line, int i, Vector3 world) {
+    line->SetPosition(i, line->useWorldSpace ? world : line->transform()->InverseTransformPoint(world));
+}
+
 void handHint::Start() {
     lineme = GetComponent<PolylineRenderer>();
     if (!lineme) return;
@@ -22,7 +29,7 @@ void handHint::Start() {
     if (CheckHint) {
         lineme->SetPositionCount(t->childCount());
         for (int i = 0; i < t->childCount(); ++i)
-            lineme->SetPosition(i, t->GetChild(i)->position());
+            SetWorldPoint(lineme.get(), i, t->GetChild(i)->position());
     } else if (PosTarGet) {
         PosTarGetSave = PosTarGet->position();
     }
@@ -36,16 +43,18 @@ void handHint::AddLine(PolylineRenderer* pos) {
     if (!lineme) lineme = GetComponent<PolylineRenderer>();
     if (!lineme) return;
     int n = pos->positionCount();
-    lineme->SetPositionCount(n);
+    std::vector<Vector3> points(n);
     for (int i = 0; i < n; ++i) {
         Vector3 p = pos->GetPosition(n - 1 - i);
-        lineme->SetPosition(i, {p.x, p.y, 0});
+        points[i] = {p.x, p.y, 0};
     }
-    if (n > 0) lineme->SetPosition(0, PosTarGetSave);
+    if (n > 0) points[0] = PosTarGetSave;
+    lineme->SetPositionCount(n);
     for (int i = 0; i < n; ++i) {
+        SetWorldPoint(lineme.get(), i, points[i]);
         auto* point = new GameObject("HintPoint" + std::to_string(i));
         point->transform()->SetParent(transform(), false);
-        point->transform()->SetPosition(lineme->GetPosition(i));
+        point->transform()->SetPosition(points[i]);
     }
 }
 

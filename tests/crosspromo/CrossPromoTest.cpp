@@ -1,4 +1,4 @@
-#include "TestVideo.h"
+#include "support/TestVideo.h"
 #include "net/TestHttpServer.h"
 #include "services_game/ServicesFixture.h"
 

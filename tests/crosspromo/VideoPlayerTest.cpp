@@ -1,4 +1,4 @@
-#include "TestVideo.h"
+#include "support/TestVideo.h"
 #include "services_game/ServicesFixture.h"
 
 #include "platform/audio/VideoPlayer.h"

@@ -144,6 +144,27 @@ TEST_F(HintHand, PlayableHintDrawsItsChildrenThinAndBehind) {
     EXPECT_EQ(f.hint->lineme.get(), l);
 }
 
+// A hint drawn in its own frame travels with the level when a popup moves and shrinks it.
+TEST_F(HintHand, LocalLineFollowsTheLevelIntoAPopupFrame) {
+    GameObject* hintGo = f.hint->gameObject();
+    Child(hintGo, "a", {0, 0, 0});
+    Child(hintGo, "b", {1, 2, 0});
+    line()->useWorldSpace = false;
+    f.Activate();
+    hintGo->SetActive(true);
+    scene.Step(kFrame);
+    std::vector<Vector2> before = line()->WorldPoints();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[1], (Vector2{2, 4})); // drawn where the points are (hint at (1, 2))
+
+    f.root->transform()->SetPosition({10, 0, 0});
+    f.root->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    std::vector<Vector2> after = line()->WorldPoints();
+    Vector3 b = hintGo->transform()->GetChild(1)->position();
+    EXPECT_NEAR(after[1].x, b.x, 1e-5f);
+    EXPECT_NEAR(after[1].y, b.y, 1e-5f);
+}
+
 TEST_F(HintHand, RecordingReversesTheArmAndStartsAtTheTargetAsItWas) {
     GameObject* target = Child(f.root, "target", {4, 6, 0});
     f.hint->CheckHint = false;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,106 +13,15 @@
 
 #include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "support/TestVideo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Ten frames at 10 fps, each one solid colour, far enough apart that the codec's loss cannot blur them.
-const std::array<Rgb, 10> kColours = {{{230, 30, 30},
-                                       {30, 220, 30},
-                                       {30, 30, 230},
-                                       {240, 240, 240},
-                                       {20, 20, 20},
-                                       {230, 220, 30},
-                                       {30, 220, 220},
-                                       {220, 30, 220},
-                                       {128, 128, 128},
-                                       {240, 140, 30}}};
-constexpr int kW = 64, kH = 48, kFps = 10;
-
-// Writes the colour frames as MPEG-4 Part 2 in an MP4 file; returns an empty string on success.
-std::string WriteTestVideo(const std::string& path) {
-    AVFormatContext* oc = nullptr;
-    if (avformat_alloc_output_context2(&oc, nullptr, "mp4", path.c_str()) < 0) return "no mp4 muxer";
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!codec) return "no mpeg4 encoder";
-    AVStream* st = avformat_new_stream(oc, nullptr);
-    AVCodecContext* enc = avcodec_alloc_context3(codec);
-    enc->width = kW;
-    enc->height = kH;
-    enc->time_base = AVRational{1, kFps};
-    enc->framerate = AVRational{kFps, 1};
-    enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    enc->gop_size = 5;
-    enc->max_b_frames = 0;
-    enc->qmin = 1;
-    enc->qmax = 3;
-    if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    std::string err;
-    if (avcodec_open2(enc, codec, nullptr) < 0) err = "cannot open encoder";
-    if (err.empty()) {
-        avcodec_parameters_from_context(st->codecpar, enc);
-        st->time_base = enc->time_base;
-        if (avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) err = "cannot write " + path;
-    }
-    if (err.empty() && avformat_write_header(oc, nullptr) < 0) err = "cannot write header";
-
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
-    SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_RGBA, kW, kH, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-    auto drain = [&] {
-        while (avcodec_receive_packet(enc, pkt) == 0) {
-            // Without a duration the muxer's edit list ends at the last frame's start and cuts it.
-            pkt->duration = 1;
-            av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
-            pkt->stream_index = st->index;
-            av_interleaved_write_frame(oc, pkt);
-        }
-    };
-    if (err.empty()) {
-        frame->format = enc->pix_fmt;
-        frame->width = kW;
-        frame->height = kH;
-        av_frame_get_buffer(frame, 0);
-        std::vector<uint8_t> rgba(kW * kH * 4);
-        for (int i = 0; i < static_cast<int>(kColours.size()); ++i) {
-            for (int p = 0; p < kW * kH; ++p) {
-                rgba[p * 4 + 0] = static_cast<uint8_t>(kColours[i].r);
-                rgba[p * 4 + 1] = static_cast<uint8_t>(kColours[i].g);
-                rgba[p * 4 + 2] = static_cast<uint8_t>(kColours[i].b);
-                rgba[p * 4 + 3] = 255;
-            }
-            av_frame_make_writable(frame);
-            const uint8_t* src[1] = {rgba.data()};
-            int srcStride[1] = {kW * 4};
-            sws_scale(sws, src, srcStride, 0, kH, frame->data, frame->linesize);
-            frame->pts = i;
-            avcodec_send_frame(enc, frame);
-            drain();
-        }
-        avcodec_send_frame(enc, nullptr);
-        drain();
-        av_write_trailer(oc);
-    }
-    sws_freeContext(sws);
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    avcodec_free_context(&enc);
-    if (oc->pb) avio_closep(&oc->pb);
-    avformat_free_context(oc);
-    return err;
-}
+using lqtest::Rgb;
+constexpr int kW = lqtest::kVideoW, kH = lqtest::kVideoH;
+const std::vector<Rgb>& kColours = lqtest::TestColours();
 
 class VideoDecoderTest : public ::testing::Test {
   protected:
@@ -121,7 +29,7 @@ class VideoDecoderTest : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("lq_video_test_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         video_ = (dir_ / "colours.mp4").string();
-        writeError_ = WriteTestVideo(video_);
+        writeError_ = lqtest::WriteColourVideo(video_);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
