@@ -3,9 +3,10 @@
 // target. Also records hint paths from scripted solutions and renders level screenshots.
 //
 //   levelcheck [N …]                  check the given levels (default: every resources/Level/lv*.json)
-//   levelcheck --record N [--solutions FILE]
-//                                     play level N in hint-recording mode through the waypoints of
-//                                     FILE (default tools/levels/solutions.json) and save its hint
+//   levelcheck --record N [--solutions PATH]
+//                                     play level N in hint-recording mode through the waypoints in
+//                                     PATH (a JSON file, or a folder of them; default
+//                                     tools/levels/solutions) and save its hint
 //   levelcheck --shots DIR [N …]      also write screenshots of each level to DIR
 //   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is)
 //   levelcheck --try N "x,y;…;target" [--shots DIR]
@@ -236,18 +237,36 @@ int Try(int n, const std::string& route, const std::string& shots) {
     return r.outcome == LevelRunner::Outcome::Won ? 0 : 1;
 }
 
+// The waypoints of level n: from `solutions` itself, or from whichever JSON file in that folder
+// holds them. Empty (with the reason printed) when none is found or a file is broken.
+nlohmann::json FindSolution(int n, const std::string& solutions) {
+    const std::string key = "lv" + std::to_string(n);
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (fs::is_directory(solutions, ec)) {
+        for (auto& e : fs::directory_iterator(solutions, ec))
+            if (e.path().extension() == ".json") files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+    } else {
+        files.push_back(solutions);
+    }
+    for (auto& file : files) {
+        nlohmann::json sol;
+        std::string err;
+        if (!ReadJson(file, sol, err)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), err.c_str());
+            return {};
+        }
+        if (sol.contains(key) && sol[key].is_array()) return sol[key];
+    }
+    std::fprintf(stderr, "%s: no waypoints for %s\n", solutions.c_str(), key.c_str());
+    return {};
+}
+
 int Record(int n, const std::string& solutionsFile) {
-    nlohmann::json sol;
+    nlohmann::json waypoints = FindSolution(n, solutionsFile);
+    if (waypoints.is_null()) return 2;
     std::string err;
-    if (!ReadJson(solutionsFile, sol, err)) {
-        std::fprintf(stderr, "%s: %s\n", solutionsFile.c_str(), err.c_str());
-        return 2;
-    }
-    std::string key = "lv" + std::to_string(n);
-    if (!sol.contains(key) || !sol[key].is_array()) {
-        std::fprintf(stderr, "%s: no waypoints for %s\n", solutionsFile.c_str(), key.c_str());
-        return 2;
-    }
     LevelRunner run;
     std::vector<std::string> loadErrors;
     if (!run.Load(n, loadErrors)) {
@@ -256,7 +275,7 @@ int Record(int n, const std::string& solutionsFile) {
         return 1;
     }
     std::vector<Vector2> path;
-    for (auto& p : sol[key]) {
+    for (auto& p : waypoints) {
         if (p.is_string() && p.get<std::string>() == "target") {
             if (GameObject* t = FindTarget(run.root())) path.push_back(t->transform()->position().xy());
         } else if (p.is_array() && p.size() == 2) {
@@ -286,7 +305,7 @@ int Record(int n, const std::string& solutionsFile) {
 
 int main(int argc, char** argv) {
     std::vector<int> levels;
-    std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions.json";
+    std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions";
     int record = 0, tryLevel = 0;
     std::string tryRoute;
     for (int i = 1; i < argc; ++i) {
@@ -307,7 +326,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(
                 stderr,
-                "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions FILE]] [N ...]\n");
+                "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n");
             return 2;
         }
     }

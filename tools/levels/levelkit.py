@@ -1,0 +1,484 @@
+"""Builders shared by every level script: template nodes, the shared prefabs and animation data,
+and the `Level` class that assembles a level template around the hero, the hand rig and the hint.
+
+World units throughout (60 px = 1 unit; the camera shows x in [-4.5, 4.5], y in [-8, 8]; play stays
+between y = -7 and 6).
+"""
+import json
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RES = os.path.join(ROOT, "resources")
+PX = 1.0 / 60.0
+
+# Physics layers.
+WALL, HAZARD, REACTIVE, HAND, PICKUP = 8, 9, 10, 11, 12
+
+# ---------------------------------------------------------------------------------------------
+# Small builders for template nodes.
+
+
+def r(v, nd=3):
+    return round(float(v), nd)
+
+
+def P(x, y):
+    return [r(x), r(y), 0]
+
+
+def node(name, pos=None, comps=None, children=None, layer=None, tag=None, active=None, rot=None,
+         scale=None, prefab=None, overrides=None):
+    n = {}
+    if prefab:
+        n["prefab"] = prefab
+    n["name"] = name
+    if tag is not None:
+        n["tag"] = tag
+    if layer is not None:
+        n["layer"] = layer
+    if active is not None:
+        n["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = P(*pos)
+    if rot is not None:
+        t["rotation"] = r(rot)
+    if scale is not None:
+        t["scale"] = scale if not isinstance(scale, (list, tuple)) else [r(s) for s in scale]
+    if t:
+        n["transform"] = t
+    if comps:
+        n["components"] = comps
+    if overrides:
+        n["overrides"] = overrides
+    if children is not None:
+        n["children"] = children
+    return n
+
+
+def sprite(path, layer="Props", order=0, size=None, color=None, **kw):
+    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayerName": layer, "sortingOrder": order}
+    if size is not None:
+        c["size"] = [r(size[0]), r(size[1])]
+    if color is not None:
+        c["color"] = color
+    c.update(kw)
+    return c
+
+
+def box(w, h, trigger=False, center=None, enabled=None):
+    c = {"type": "BoxCollider", "size": [r(w), r(h), 1]}
+    if center:
+        c["center"] = P(*center)
+    if trigger:
+        c["isTrigger"] = True
+    if enabled is not None:
+        c["enabled"] = enabled
+    return c
+
+
+def circle(radius, trigger=False, center=None):
+    c = {"type": "CircleCollider", "radius": r(radius)}
+    if center:
+        c["center"] = P(*center)
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def tween(kind, to, duration, loops=-1, loop_type="Yoyo", ease="InOutSine", frm=None, delay=0):
+    c = {"type": "TweenAnimation", "kind": kind, "to": [r(v) for v in to], "duration": duration,
+         "loops": loops, "loopType": loop_type, "ease": ease, "autoPlay": True}
+    if frm is not None:
+        c["useFrom"] = True
+        c["from"] = [r(v) for v in frm]
+    if delay:
+        c["delay"] = delay
+    return c
+
+
+def svg_size(path):
+    """Size in world units of an SVG under resources/."""
+    with open(os.path.join(RES, path)) as f:
+        head = f.read(400)
+    import re
+    w = float(re.search(r'width="([\d.]+)', head).group(1))
+    h = float(re.search(r'height="([\d.]+)', head).group(1))
+    return w * PX, h * PX
+
+
+# ---------------------------------------------------------------------------------------------
+# Shared prefabs.
+
+HERO_SHOULDER = (68 - 43.5) * PX, (78 - 80) * PX  # body 87x156, shoulder at (68, 80) px
+HAND_HALF = 24 * PX
+
+
+def hero_prefab():
+    return node("Hero", children=[
+        node("Body", comps=[sprite("sprites/hero/body.svg", "Character", 0)]),
+        node("Face", pos=(-0.025, 0.5), comps=[sprite("sprites/hero/face_normal.svg", "Character", 1)]),
+        # The shoulder cap sits above the arm strip, so the arm seems to come out of the sleeve.
+        node("Shoulder", pos=HERO_SHOULDER, comps=[sprite("sprites/hero/shoulder.svg", "Hand", 5)]),
+    ])
+
+
+def hand_rig_prefab():
+    hand = node("Hand", layer=HAND, comps=[
+        {"type": "DragHand", "movementSpeed": 10, "boxFind": "Hand/HandFind", "boxMoveAgain": "Hand/HandGrab",
+         "hand": "Arm", "handShow": "ArmLine", "taycam": "sprites/hero/hand_hold.svg", "layerTrap": [HAZARD],
+         "posBoc": "Hand/PosBoc", "sttTarget": "TargetMarker", "CreatHint": False},
+        {"type": "Rigidbody", "mass": 1, "drag": 0, "useGravity": False, "freezeRotation": True},
+    ], children=[
+        node("HandSprite", comps=[sprite("sprites/hero/hand_open.svg", "Hand", 0)]),
+        node("Wrist", pos=(-HAND_HALF + 0.04, 0)),
+        node("PosBoc", pos=(0.42, 0)),
+        # Dragging: a solid box a little smaller than the picture, so the hand slides past corners.
+        node("HandFind", layer=HAND, comps=[box(0.6, 0.6)]),
+        # After a release: a trigger the size of the picture, to find the target under it.
+        node("HandGrab", layer=HAND, comps=[box(0.8, 0.8, trigger=True, enabled=False)]),
+    ])
+    arm = node("Arm", comps=[
+        {"type": "Rope", "backEnd": "Hand/Wrist", "layers": [WALL], "width": 0.27},
+        {"type": "ManagerLight", "Check": True, "hand": "Hand", "layer": [HAZARD, REACTIVE],
+         "mater": "builtin/outline", "materStart": "builtin/normal"},
+        {"type": "MeshRenderer", "material": "prefabs/materials/arm.json", "sortingLayerName": "Arm",
+         "sortingOrder": 0},
+    ])
+    arm_line = node("ArmLine", active=False, comps=[
+        {"type": "PolylineRenderer", "startWidth": 0.27, "endWidth": 0.27, "useWorldSpace": True,
+         "material": "prefabs/materials/arm.json", "sortingLayerName": "Arm", "sortingOrder": 0},
+    ])
+    marker = node("TargetMarker", scale=1, children=[
+        node("Arrow", comps=[sprite("sprites/common/target_marker.svg", "Effects", 5),
+                             tween("LocalMove", (0, 0.22, 0), 0.55, frm=(0, 0, 0))]),
+    ])
+    return node("HandRig", children=[hand, arm, arm_line, marker])
+
+
+def hint_hand_prefab():
+    return node("HintHand", active=False, comps=[
+        {"type": "handHint", "CheckHint": True},
+        {"type": "PolylineRenderer", "startWidth": 0.05, "endWidth": 0.05, "color": "#fff3a0",
+         "useWorldSpace": False, "sortingLayerName": "Effects", "sortingOrder": -4},
+    ], children=[])
+
+
+def tutorial_prefab():
+    return node("Tutorial", children=[
+        node("Pointer", active=False, comps=[
+            {"type": "Tutorial", "posMove": ["P0", "P1"], "speednow": 4.0, "animMe": "Pointer/Anim"},
+        ], children=[
+            node("Anim", comps=[{"type": "SkeletonAnimation", "skeletonData": "anims/tutorial_hand.json",
+                                 "loop": False, "sortingLayerName": "Effects", "sortingOrder": 20}]),
+        ]),
+        node("P0"),
+        node("P1"),
+    ])
+
+
+def endings_prefab():
+    """Placed at the hero's position; every pose is hidden until an ending shows it."""
+    return node("Endings", children=[
+        node("WinPose", pos=(0.28, 0.05), active=False, comps=[
+            {"type": "SkeletonAnimation", "skeletonData": "anims/hero_win.json", "AnimationName": "cheer",
+             "loop": True, "sortingLayerName": "Character", "sortingOrder": 10}]),
+        node("LoseCaught", pos=(0.1, 0.12), active=False, comps=[
+            {"type": "SkeletonAnimation", "skeletonData": "anims/hero_caught.json", "AnimationName": "shake",
+             "loop": True, "sortingLayerName": "Character", "sortingOrder": 10}]),
+        node("LoseBitten", pos=(0.35, 0.1), active=False, comps=[
+            sprite("sprites/hero/lose_bitten.svg", "Character", 10),
+            tween("LocalRotate", (0, 0, -4), 0.12, frm=(0, 0, 4))]),
+        node("LoseZapped", pos=(0.1, 0.1), active=False, comps=[
+            sprite("sprites/hero/lose_zapped.svg", "Character", 10),
+            tween("Scale", (1.04, 0.97, 1), 0.08, frm=(0.97, 1.03, 1))]),
+        node("EndingWin", pos=(0.3, 2.1), active=False, comps=[
+            sprite("sprites/common/star.svg", "Effects", 10, color=[1, 1, 1, 0]),
+            tween("Scale", (1.6, 1.6, 1), 0.6, frm=(1.2, 1.2, 1))]),
+    ])
+
+
+def target_prefab():
+    """A grabbable item: a trigger and a picture (levels set the sprite) that sparkles."""
+    return node("target", layer=PICKUP, comps=[
+        sprite("sprites/common/bag.svg", "Target", 0),
+        box(1.0, 1.0, trigger=True),
+    ], children=[
+        node("Sparkle", pos=(0.38, 0.38), comps=[
+            sprite("sprites/common/sparkle.svg", "Effects", 1),
+            tween("Scale", (0.3, 0.3, 1), 0.7, frm=(1.1, 1.1, 1))]),
+    ])
+
+
+def coin_prefab():
+    """A collectable coin (named "target" like every collectable). It does not hide the hint, and
+    carried home on its own it loses (a count of 0 never clears GameOver); levels set its Hand."""
+    return node("target", layer=PICKUP, comps=[
+        sprite("sprites/common/coin.svg", "Target", 0),
+        circle(0.3, trigger=True),
+        {"type": "TargetEffect", "target": "TARGET47", "nbtargetWin": 0, "targetTrue": False},
+        tween("Scale", (1.12, 1.12, 1), 0.5, frm=(0.94, 0.94, 1)),
+    ])
+
+
+def hazard_prefab(name, spr, w, h, tag="Player", layer=HAZARD, shape=None, order=0, extra=None):
+    comps = [sprite(spr, "Hazards", order)]
+    comps.append(shape if shape else box(w, h, trigger=True))
+    if extra:
+        comps += extra
+    return node(name, tag=tag, layer=layer, comps=comps)
+
+
+def wall_prefab():
+    """A solid obstacle the hand bumps into and the arm wraps around. Levels set sprite and size."""
+    return node("Wall", layer=WALL, comps=[sprite("sprites/house/wall_h.svg", "Props", 2), box(4, 0.667)])
+
+
+def bounds_prefab():
+    """Invisible edges of the play area: the floor, the sides and the ceiling under the HUD."""
+    return node("Bounds", children=[
+        node("Floor", pos=(0, -7.6), layer=WALL, comps=[box(12, 2.3)]),
+        node("Left", pos=(-5.0, 0), layer=WALL, comps=[box(1.0, 20)]),
+        node("Right", pos=(5.0, 0), layer=WALL, comps=[box(1.0, 20)]),
+        node("Ceiling", pos=(0, 6.9), layer=WALL, comps=[box(12, 1.4)]),
+    ])
+
+
+def stt_prefab():
+    return node("Stt", comps=[sprite("sprites/common/stt_badge.svg", "Target", 5),
+                              tween("LocalRotate", (0, 0, 8), 0.9, frm=(0, 0, -8))])
+
+
+# ---------------------------------------------------------------------------------------------
+# Animation data (skeleton format of platform/anim/SkeletonData.h).
+
+
+def anims():
+    hand = "sprites/common/tutorial_hand.svg"
+    press = "sprites/common/tutorial_hand_press.svg"
+    # The fingertip is at (36, 16) px of the 80x102 picture: the part is shifted so the tip sits on
+    # the pointer's origin, and the "tip" parent scales around it.
+    tip_off = [r((40 - 36) * PX), r(-(51 - 16) * PX)]
+    tutorial = {
+        "parts": [
+            {"name": "tip", "position": [0, 0]},
+            {"name": "hand", "parent": "tip", "sprite": hand, "position": tip_off},
+        ],
+        "animations": {
+            "click": {"duration": 0.85, "parts": {
+                "tip": {"scale": [[0, 1.18, 1.18], [0.3, 1.18, 1.18], [0.45, 0.95, 0.95], [0.6, 1, 1]]},
+                "hand": {"alpha": [[0, 0], [0.25, 1]], "sprite": [[0, hand], [0.4, press]]}}},
+            "release": {"duration": 0.6, "parts": {
+                "tip": {"scale": [[0, 1, 1], [0.3, 1.18, 1.18]]},
+                "hand": {"alpha": [[0, 1], [0.35, 1], [0.6, 0]], "sprite": [[0, press], [0.12, hand]]}}},
+        },
+    }
+    win = {
+        "parts": [
+            {"name": "pose", "sprite": "sprites/hero/win_pose.svg", "position": [0, 0]},
+            {"name": "sparkleA", "sprite": "sprites/common/sparkle.svg", "position": [-1.1, 0.9]},
+            {"name": "sparkleB", "sprite": "sprites/common/sparkle.svg", "position": [1.2, 1.2]},
+            {"name": "sparkleC", "sprite": "sprites/common/sparkle.svg", "position": [0.9, -0.6]},
+        ],
+        "animations": {
+            "cheer": {"duration": 0.9, "parts": {
+                "pose": {"position": [[0, 0, 0], [0.45, 0, 0.12], [0.9, 0, 0]],
+                         "rotation": [[0, 0], [0.45, -2], [0.9, 0]]},
+                "sparkleA": {"scale": [[0, 0.4, 0.4], [0.45, 1.2, 1.2], [0.9, 0.4, 0.4]]},
+                "sparkleB": {"scale": [[0, 1.1, 1.1], [0.45, 0.3, 0.3], [0.9, 1.1, 1.1]]},
+                "sparkleC": {"scale": [[0, 0.6, 0.6], [0.3, 1.0, 1.0], [0.9, 0.6, 0.6]]}}},
+        },
+    }
+    caught = {
+        "parts": [{"name": "cage", "sprite": "sprites/hero/lose_caught.svg", "position": [0, 0]}],
+        "animations": {
+            "shake": {"duration": 1.4, "parts": {
+                "cage": {"rotation": [[0, 0], [0.1, 2.5], [0.2, -2.5], [0.3, 1.5], [0.4, 0], [1.4, 0]]}}},
+        },
+    }
+    guard = {
+        "parts": [{"name": "body", "sprite": "sprites/traps/guard.svg", "position": [0, 0]}],
+        "animations": {
+            "watch": {"duration": 1.6, "parts": {
+                "body": {"rotation": [[0, 0], [0.8, 3], [1.6, 0]]}}},
+            # Slumps against the wall and stays there (played once).
+            "sleep": {"duration": 1.5, "parts": {
+                "body": {"rotation": [[0, 0], [1.5, 14]], "position": [[0, 0, 0], [1.5, 0.1, -0.15]],
+                         "scale": [[0, 1, 1], [1.5, 1, 0.94]]}}},
+        },
+    }
+    dog = {
+        "parts": [{"name": "body", "sprite": "sprites/traps/dog.svg", "position": [0, 0]}],
+        "animations": {
+            "idle": {"duration": 1.2, "parts": {
+                "body": {"scale": [[0, 1, 1], [0.6, 1.02, 0.97], [1.2, 1, 1]]}}},
+            # Lies down and dozes off (played once).
+            "sleep": {"duration": 1.2, "parts": {
+                "body": {"scale": [[0, 1, 1], [1.2, 1.04, 0.86]], "position": [[0, 0, 0], [1.2, 0, -0.09]],
+                         "rotation": [[0, 0], [1.2, -3]]}}},
+        },
+    }
+    return {"tutorial_hand": tutorial, "hero_win": win, "hero_caught": caught, "guard": guard, "dog": dog}
+
+
+# ---------------------------------------------------------------------------------------------
+# Level assembly.
+
+THEME_SIZE = {"wall_h": (240, 40), "wall_v": (40, 240)}
+
+HERO_Y = -5.3  # body centre: the feet stand at about y = -6.6
+
+
+class Level:
+    def __init__(self, n, theme, hero_x=-3.2, bg=None):
+        self.look = bg or theme
+        self.n = n
+        self.theme = theme
+        self.children = []
+        self.hero = (hero_x, HERO_Y)
+        self.shoulder = (hero_x + HERO_SHOULDER[0], HERO_Y + HERO_SHOULDER[1])
+        self.hand = (self.shoulder[0] + 0.74, self.shoulder[1])
+        self.content = {
+            "ObjectDelete": ["HandRig/TargetMarker"], "offWin": ["HandRig/Hand", "HandRig/Arm", "HandRig/ArmLine"],
+            "offClose": ["HandRig/Hand", "HandRig/Arm", "HandRig/ArmLine"], "ObjectShowWin": [],
+            "ObjectShowClose": [], "ShowWin": [], "ShowOver": [],
+            "off": ["Hero/Body", "Hero/Face", "Hero/Shoulder"], "skeShowWin": ["Endings/WinPose"],
+            "skeShowOver": ["Endings/LoseCaught"], "skeOffWin": [], "skeOffClose": [],
+            "ObjHint": "HintHand", "Tutorial": None, "stt": "Stt", "endingWin": "Endings/EndingWin",
+            "ShowPosClose2": ["Endings/LoseBitten"], "OffPosClose2": ["HandRig/Hand", "HandRig/Arm", "HandRig/ArmLine"],
+            "ShowPosClose3": ["Endings/LoseZapped"], "OffPosClose3": ["HandRig/Hand", "HandRig/Arm", "HandRig/ArmLine"],
+            "objectShowSkip": [], "objectOffSkip": ["target"],
+        }
+        self.target_pos = None
+        self.marker = None
+        self.tutorial = None
+        self.stt_pos = None
+        self.add(node("Background", pos=(0, 0), comps=[sprite(f"sprites/{bg or theme}/bg.svg", "Background", 0)]))
+
+    def add(self, n):
+        self.children.append(n)
+        return n
+
+    # Scenery ---------------------------------------------------------------------------------
+    def prop(self, name, spr, x, y, order=0, scale=None, rot=None, layer="Props", comps=None, children=None):
+        c = [sprite(spr, layer, order)] + (comps or [])
+        return self.add(node(name, pos=(x, y), comps=c, scale=scale, rot=rot, children=children))
+
+    def wall(self, name, x, y, w, h, spr=None, collider=None, order=2):
+        """A solid obstacle; the sprite is drawn at the collider's size unless it is a furniture
+        picture (then the picture keeps its size and the collider is `collider`)."""
+        if spr is None:
+            spr = f"sprites/{self.look}/" + ("wall_h.svg" if w >= h else "wall_v.svg")
+            comps = [sprite(spr, "Props", order, size=(w, h)), box(w, h)]
+        else:
+            cw, ch = collider or (w, h)
+            comps = [sprite(spr, "Props", order), box(cw, ch)]
+        return self.add(node(name, pos=(x, y), layer=WALL, comps=comps))
+
+    def post(self, name, x, y):
+        return self.add(node(name, pos=(x, y), layer=WALL, comps=[
+            sprite(f"sprites/{self.look}/post.svg", "Props", 2), circle(0.5)]))
+
+    # Play objects ----------------------------------------------------------------------------
+    def target(self, spr, x, y, effect=None, size=1.0, marker_dy=1.15, extra=None, children=None, scale=None):
+        comps = [{"type": "SpriteRenderer", "sprite": spr}, {"type": "BoxCollider", "size": [size, size, 1]}]
+        if effect:
+            comps.append(effect)
+        if extra:
+            comps += extra
+        self.target_pos = (x, y)
+        self.marker = (x, y + marker_dy)
+        self.stt_pos = (x + 0.55, y - 0.45)
+        return self.add(node("target", prefab="prefabs/Target", pos=(x, y), comps=comps, children=children,
+                             scale=scale))
+
+    def tutorial_points(self, *pts):
+        self.tutorial = pts
+
+    def build(self):
+        lv = self.n
+        th = self.theme
+        kids = list(self.children)
+        kids.append(node("Bounds", prefab="prefabs/Bounds"))
+        kids.append(node("Hero", prefab="prefabs/Hero", pos=self.hero))
+        kids.append(node("Endings", prefab="prefabs/Endings", pos=self.hero))
+        hand_over = {"transform": {"position": P(*self.hand)},
+                     "components": [{"type": "DragHand", "Lvme": ".", "ObjectHint": "HintHand",
+                                     "Tutorial": "Tutorial/Pointer" if self.tutorial else None}]}
+        kids.append(node("HandRig", prefab="prefabs/HandRig", overrides={
+            "Hand": hand_over,
+            "Arm": {"components": [{"type": "Rope", "frontEnd": "Hero/Shoulder"}]},
+            "TargetMarker": {"transform": {"position": P(*self.marker)}},
+        }))
+        kids.append(node("Stt", prefab="prefabs/Stt", pos=self.stt_pos))
+        hint = node("HintHand", prefab="prefabs/HintHand", pos=(0, 0),
+                    overrides=None, children=[])
+        hint["components"] = [{"type": "handHint", "PosTarGet": "target"}]
+        kids.append(hint)
+        if self.tutorial:
+            pts = self.tutorial
+            ov = {f"P{i}": {"transform": {"position": P(*p)}} for i, p in enumerate(pts[:2])}
+            extra = [node(f"P{i}", pos=p) for i, p in enumerate(pts) if i >= 2]
+            tut = node("Tutorial", prefab="prefabs/Tutorial", overrides=ov, children=extra or None)
+            if len(pts) > 2:
+                ov["Pointer"] = {"components": [{"type": "Tutorial", "posMove": [f"Tutorial/P{i}" for i in range(len(pts))]}]}
+            kids.append(tut)
+            self.content["Tutorial"] = "Tutorial"
+            self.content["ObjectDelete"].append("Tutorial")
+        lc = {"type": "LevelContent"}
+        lc.update(self.content)
+        sound = {"type": "LevelSound", "audioSource": ".", "sfxWin": f"sounds/level/{th}_win.ogg",
+                 "sfxFail": f"sounds/level/{th}_fail.ogg", "sfxFail2": f"sounds/level/{th}_fail2.ogg",
+                 "sfxFail3": f"sounds/level/{th}_fail3.ogg"}
+        root = node(f"lv{lv}", comps=[lc, sound, {"type": "AudioSource", "playOnAwake": False, "loop": False}],
+                    children=kids)
+        return root
+
+
+# ---------------------------------------------------------------------------------------------
+# Level helpers.
+
+
+def tagged(name, prefab, x, y, rot=None, scale=None, comps=None, tag=None, layer=None, children=None, active=None):
+    return node(name, prefab=prefab, pos=(x, y), rot=rot, scale=scale, comps=comps, tag=tag, layer=layer,
+                children=children, active=active)
+
+
+def trap_prefab(name):
+    return os.path.exists(os.path.join(RES, "prefabs", "traps", name + ".json"))
+
+
+# ---------------------------------------------------------------------------------------------
+# Output.
+
+
+def write_prefabs():
+    """The shared prefabs, the arm material and the animation data."""
+    prefabs = {
+        "Hero": hero_prefab(), "HandRig": hand_rig_prefab(), "HintHand": hint_hand_prefab(),
+        "Tutorial": tutorial_prefab(), "Endings": endings_prefab(), "Target": target_prefab(),
+        "Coin": coin_prefab(), "Wall": wall_prefab(), "Bounds": bounds_prefab(), "Stt": stt_prefab(),
+        "Cactus": hazard_prefab("Cactus", "sprites/traps/cactus.svg", 0.8, 1.45),
+        "Knife": hazard_prefab("Knife", "sprites/traps/knife.svg", 1.6, 0.36),
+        "Spikes": hazard_prefab("Spikes", "sprites/traps/spikes.svg", 1.4, 0.4),
+    }
+    for name, p in prefabs.items():
+        dump(os.path.join(RES, "prefabs", name + ".json"), p)
+    dump(os.path.join(RES, "prefabs", "materials", "arm.json"),
+         {"style": "Normal", "mainTexture": "sprites/hero/arm_normal.svg", "mainTextureScale": [1, 1]})
+    for name, a in anims().items():
+        dump(os.path.join(RES, "anims", name + ".json"), a)
+
+
+def dump(path, obj):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = json.dumps(obj, indent=1, ensure_ascii=False) + "\n"
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def find_child(n, name):
+    for c in n.get("children", []):
+        if c.get("name") == name:
+            return c
+    return None

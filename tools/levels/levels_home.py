@@ -1,0 +1,177 @@
+"""Levels 1-10: the kitchen (the drag, the leaping fish) and the house."""
+from levelkit import *  # noqa: F401,F403
+
+
+def lv1():
+    """The drag: pull the hand straight to the cake and let go on it."""
+    L = Level(1, "kitchen")
+    L.prop("Shelf", "sprites/kitchen/shelf.svg", -2.3, 3.0)
+    L.prop("Fridge", "sprites/kitchen/fridge.svg", 3.35, -4.95)
+    L.prop("Counter", "sprites/kitchen/counter.svg", 0.6, -5.45, order=-1)
+    L.prop("Table", "sprites/kitchen/table.svg", 1.4, -0.2)
+    L.target("sprites/common/cake.svg", 1.4, 1.25, size=1.2, marker_dy=1.35, scale=1.25)
+    L.tutorial_points(L.hand, L.target_pos)
+    return L
+
+
+def lv2():
+    """The arm bends around the shelf's end; a straight pull slides under the shelf, over the tank
+    where the fish leaps out."""
+    L = Level(2, "kitchen")
+    L.wall("Shelf", 1.15, 0.6, 6.7, 0.5)
+    L.prop("Jars", "sprites/kitchen/shelf.svg", 3.2, 1.2, order=3)
+    L.prop("Fridge", "sprites/kitchen/fridge.svg", 2.4, -3.6)
+    # The fish bites (the second lose pose); its tank stands on the fridge.
+    L.add(tagged("Tank", "prefabs/traps/KitchenFish", 2.4, -1.05,
+                 comps=[{"type": "SpriteRenderer", "sprite": "sprites/kitchen/tank.svg"}]))
+    L.children[-1]["overrides"] = {"Fish/Bite": {"tag": "Player2"}}
+    L.target("sprites/common/box_blue.svg", 0.9, 1.55, marker_dy=1.2)
+    L.tutorial_points(L.hand, (-3.1, -1.0), (-3.0, 1.6), L.target_pos)
+    return L
+
+
+def lv3():
+    """One bend: the bookcase stands between the hero and the bag."""
+    L = Level(3, "house")
+    L.prop("Clock", "sprites/house/post.svg", 2.6, 3.9)
+    L.prop("WallShelf", "sprites/kitchen/shelf.svg", -2.3, 1.6, order=0)
+    L.prop("Plant", "sprites/house/plant.svg", -2.9, 2.75, scale=0.75, order=1)
+    L.prop("Lamp", "sprites/house/lamp_stand.svg", 4.0, -5.15)
+    L.wall("Bookcase", 0.6, -4.95, 1.8, 3.0, spr="sprites/house/bookcase.svg", collider=(1.72, 2.94))
+    L.prop("PlantTop", "sprites/house/plant.svg", 0.25, -2.65, scale=0.6, order=1)
+    L.target("sprites/common/bag.svg", 3.0, -5.33, size=1.1)
+    return L
+
+
+def lv4():
+    """The street: the arm has to cross it between two cars; the hedge keeps a straight grab off."""
+    L = Level(4, "house", bg="park")
+    L.prop("Street", "sprites/house/street.svg", 0, 1.0, order=-2)
+    L.wall("Hedge", -1.5, -1.5, 6.0, 0.5)
+    # A fast car: it comes from far away, shoots across in under two seconds and comes back every 5 s.
+    L.add(tagged("Car", "prefabs/traps/Car", -50.0, 1.05))
+    L.prop("Tree", "sprites/park/tree.svg", 2.9, 3.55, order=0)
+    L.prop("Bench", "sprites/park/bench.svg", 0.3, 2.35, order=0)
+    L.prop("Plant", "sprites/house/plant.svg", -3.7, -0.45, scale=0.8, order=1)
+    L.target("sprites/common/key.svg", -2.6, 2.75, size=1.0, marker_dy=0.9)
+    return L
+
+def lv5():
+    """Two bends in an S, past a knife on the wall and spikes on the upper shelf."""
+    L = Level(5, "house")
+    L.wall("ShelfLow", -1.5, -3.0, 6.0, 0.5)
+    L.wall("ShelfHigh", 1.5, 0.9, 6.0, 0.5)
+    L.add(tagged("Knife", "prefabs/Knife", 3.75, -3.0, rot=180))
+    L.add(tagged("Spikes", "prefabs/Spikes", 3.1, 1.4))
+    L.prop("Plant", "sprites/house/plant.svg", -3.6, -1.95, scale=0.8, order=1)
+    L.prop("Books", "sprites/house/bookcase.svg", 0.4, 2.05, scale=0.5, order=1)
+    L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)
+    L.target("sprites/common/box_blue.svg", -3.0, 3.0,
+             effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
+             extra=[circle(0.45, trigger=True)])
+    return L
+
+
+def lv6():
+    """The live sign: touching it or letting the arm lie across it loses; the partition keeps the
+    arm off it."""
+    L = Level(6, "house")
+    L.wall("Partition", -1.35, -0.9, 0.6, 5.8)
+    sign = tagged("Sign", None, 0.5, -1.2, scale=1.4, tag="Player", layer=HAZARD, comps=[
+        sprite("sprites/traps/sign_a.svg", "Hazards", 0), box(1.5, 0.92, trigger=True),
+        {"type": "TrapGameEffect", "trap": "SWITCHSPRITE", "Sprme": "Sign", "spr1": "sprites/traps/sign_a.svg",
+         "spr2": "sprites/traps/sign_b.svg", "speed": 0.35}])
+    L.add(sign)
+    L.prop("Sofa", "sprites/house/sofa.svg", 2.6, -5.6, order=0)
+    L.prop("Clock", "sprites/house/post.svg", -3.3, 4.2)
+    L.prop("Shelf", "sprites/kitchen/shelf.svg", 2.6, 2.55, order=0)
+    L.target("sprites/common/crown.svg", 2.6, 3.3, marker_dy=1.0)
+    return L
+
+
+def lv7():
+    """The blinking current under the shelf zaps; behind the painting waits a safe."""
+    L = Level(7, "house")
+    L.wall("Shelf", 1.25, -1.5, 6.5, 0.5)
+    L.prop("BoxTop", "sprites/traps/electric_box.svg", 1.0, -2.35, order=1, layer="Hazards")
+    L.prop("BoxBottom", "sprites/traps/electric_box.svg", 1.0, -5.85, order=1, layer="Hazards", rot=180)
+    L.add(node("Current", pos=(1.0, -4.1), comps=[
+        {"type": "TrapGameEffect", "trap": "ACTIVECONTAC", "speed": 0.9}], children=[
+        node("Beam", tag="Player3", layer=HAZARD, rot=90, comps=[
+            sprite("sprites/traps/laser_beam.svg", "Hazards", 0, size=(2.3, 0.3)), box(2.3, 0.3, trigger=True)]),
+    ]))
+    L.add(node("Safe", pos=(1.8, 2.8), active=False, comps=[sprite("sprites/bank/safe.svg", "Props", 1)]))
+    L.prop("Nail", "sprites/common/hint_dot.svg", 1.8, 3.55, order=0)
+    L.prop("Plant", "sprites/house/plant.svg", 3.6, -0.4, scale=0.8, order=1)
+    L.prop("Clock", "sprites/house/post.svg", -2.6, 3.8)
+    L.target("sprites/common/painting_a.svg", 1.8, 2.8, size=1.3, marker_dy=1.25,
+             effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True,
+                     "objectShow": ["Safe"], "objectOff": ["Nail"], "skeletonShow": [], "skeletonOff": []})
+    return L
+
+
+def lv8():
+    """Carry the bag home through the coins; an arm over the alarm calls the guard."""
+    L = Level(8, "house")
+    L.wall("Shelf", -1.25, -2.0, 6.5, 0.5)
+    alarm = node("Alarm", pos=(0.0, -1.3), layer=REACTIVE, comps=[
+        sprite("sprites/traps/alarm_off.svg", "Hazards", 0), box(0.8, 0.8, trigger=True),
+        {"type": "TrapGameEffect", "trap": "BAODONG", "Sprme": "Alarm", "spr1": "sprites/traps/alarm_on.svg"}],
+        children=[
+            node("Guard", pos=(-2.7, 5.45), tag="Player", layer=HAZARD, active=False, comps=[
+                sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
+                {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
+        ])
+    L.add(alarm)
+    # Coins on the way home: the bag passes them between the shelf's corner and its spot.
+    a, b = (-3.0, 4.0), (2.05, -1.7)
+    coins = [node("target", prefab="prefabs/Coin", pos=(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t),
+                  comps=[{"type": "TargetEffect", "Hand": "HandRig/Hand"}])
+             for t in (0.3, 0.55, 0.8)]
+    L.add(node("Coins", children=coins))
+    L.prop("Plant", "sprites/house/plant.svg", -3.7, -1.05, scale=0.8, order=1)
+    L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)
+    L.prop("Clock", "sprites/house/post.svg", 2.9, 4.3)
+    L.target("sprites/common/bag.svg", a[0], a[1], size=1.1,
+             effect={"type": "TargetEffect", "target": "TARGET47", "targetTrue": True, "nbtargetWin": 3,
+                     "Hand": "HandRig/Hand"})
+    L.content["ObjectShowClose"] = ["Alarm/Guard"]
+    return L
+
+
+def lv9():
+    """A chain of bombs under the shelf: touch one and they all go. The key slides the door open."""
+    L = Level(9, "house")
+    L.wall("Shelf", 1.25, -0.5, 6.5, 0.5)
+    bombs = [(0.3, -2.4), (1.7, -3.6), (3.1, -2.4)]
+    for i, (x, y) in enumerate(bombs):
+        others = [f"Bomb{j + 1}" for j in range(len(bombs)) if j != i]
+        L.add(tagged(f"Bomb{i + 1}", "prefabs/traps/Bomb", x, y,
+                     comps=[{"type": "BoomLv9", "bomTrum": others}]))
+    L.add(node("Door", pos=(3.4, 1.0), comps=[sprite("sprites/common/door.svg", "Props", 3)]))
+    L.add(node("DoorOpen", pos=(4.9, 1.0)))
+    L.prop("Treasure", "sprites/common/gold_bar.svg", 3.4, 0.6, order=1)
+    L.prop("Plant", "sprites/house/plant.svg", -3.7, 0.45, scale=0.8, order=1)
+    L.prop("Clock", "sprites/house/post.svg", -2.4, 4.2)
+    L.target("sprites/common/key.svg", 1.4, 2.2, marker_dy=0.9,
+             effect={"type": "TargetEffect", "target": "CHANGEPOS", "targetTrue": True,
+                     "objChangePos": "Door", "winTargetPos": "DoorOpen"})
+    return L
+
+
+def lv10():
+    """The spring fist guards the short way round; a fresh cake appears where one is taken."""
+    L = Level(10, "house")
+    L.wall("Shelf", 0.0, 0.0, 5.0, 0.5)
+    L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.75))
+    L.prop("Table", "sprites/kitchen/table.svg", 0.5, 1.05, scale=0.8, order=0)
+    # The copy made on the grab: a second cake waits under the first one.
+    L.add(node("Plate", pos=(0.5, 2.05), comps=[sprite("sprites/common/cake.svg", "Props", 1)]))
+    L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)
+    L.prop("Clock", "sprites/house/post.svg", 2.9, 4.3)
+    L.target("sprites/common/cake.svg", 0.5, 2.05, size=1.1,
+             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Plate"})
+    return L
+
+
+LEVELS = [lv1, lv2, lv3, lv4, lv5, lv6, lv7, lv8, lv9, lv10]
