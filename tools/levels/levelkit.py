@@ -471,10 +471,17 @@ def write_prefabs():
 
 
 def dump(path, obj):
+    """Writes the file only when its text changes (several people may run the levels at once)."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = json.dumps(obj, indent=1, ensure_ascii=False) + "\n"
-    with open(path, "w") as f:
+    if os.path.exists(path):
+        with open(path) as f:
+            if f.read() == text:
+                return
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
         f.write(text)
+    os.replace(tmp, path)
 
 
 def find_child(n, name):
