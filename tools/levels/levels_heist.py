@@ -1,0 +1,65 @@
+"""Levels 71-80: the great heist. Every trap met so far comes back, and they work together; the
+vault on 80 holds the biggest prize."""
+from levelkit import *  # noqa: F401,F403
+
+ART = "sprites/heist/"
+
+
+def laser(L, name, x, y, length, rot=0, alarm=True):
+    """A laser fence from its emitter at (x, y) along the emitter's facing (rot in degrees, 0 = +x).
+    The beam starts just in front of the emitter and runs `length` units."""
+    over = {"Beam": {"transform": {"position": P(0.3 + length / 2, 0), "scale": [r(length / 1.07), 1, 1]}}}
+    if not alarm:
+        over["Alarm"] = {"active": False}
+    n = tagged(name, "prefabs/traps/Laser", x, y, rot=rot)
+    n["overrides"] = over
+    return L.add(n)
+
+
+def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, light=True):
+    """A guard walking between x1 and x2 (his feet on y - 1.05)."""
+    cx = (x1 + x2) / 2
+    n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
+               comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
+    n["overrides"] = {"Guard": {"transform": {"position": P(x1 - cx, 0)}},
+                      "Pos1": {"transform": {"position": P(x1 - cx, 0)}},
+                      "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
+    if not light:
+        n["overrides"]["TrafficLight"] = {"active": False}
+    return L.add(n)
+
+
+def coins(L, pts, name="Coins"):
+    L.add(node(name, children=[
+        node("target", prefab="prefabs/Coin", pos=p, comps=[{"type": "TargetEffect", "Hand": "HandRig/Hand"}])
+        for p in pts]))
+
+
+def bombs(L, pts, prefix="Bomb"):
+    """Bombs that set each other off."""
+    for i, (x, y) in enumerate(pts):
+        others = [f"{prefix}{j + 1}" for j in range(len(pts)) if j != i]
+        L.add(tagged(f"{prefix}{i + 1}", "prefabs/traps/Bomb", x, y, comps=[{"type": "BoomLv9", "bomTrum": others}]))
+
+
+def lv71():
+    """The lobby: a laser fence hangs from its post, a guard walks the landing under it; the
+    keycard on the desk up top opens the gate to the vaults."""
+    L = Level(71, "heist")
+    L.wall("Landing", -1.25, -2.5, 6.5, 0.5)
+    L.post("LaserPost", -1.0, 2.0)
+    laser(L, "Fence", -0.75, 2.0, 5.2)
+    guard(L, "Guard", -3.8, -1.9, -1.2, speed=1.0, wait=1.2)
+    L.prop("Monitors", ART + "monitors.svg", 2.6, -0.4, order=0, scale=0.8)
+    L.prop("Desk", ART + "security_desk.svg", -2.9, 3.45, order=0, scale=0.8)
+    # The vault gate rolls up out of sight once the card is in the hand.
+    L.add(node("Gate", pos=(3.3, 3.95), scale=0.8, comps=[sprite(ART + "gate.svg", "Props", 1)]))
+    L.add(node("GateOpen", pos=(3.3, 7.9)))
+    L.prop("Rack", ART + "server_rack.svg", 3.75, -5.35, order=0, scale=0.8)
+    L.target(ART + "keycard.svg", -2.9, 4.45, marker_dy=0.9,
+             effect={"type": "TargetEffect", "target": "CHANGEPOS", "targetTrue": True,
+                     "objChangePos": "Gate", "winTargetPos": "GateOpen"})
+    return L
+
+
+LEVELS = [lv71]
