@@ -62,4 +62,34 @@ def lv71():
     return L
 
 
-LEVELS = [lv71]
+def lamp_row(L, name, xs, y, wait=3.0):
+    """Three small lamps at the given x (world) hung at height y; they light up together."""
+    cx = sum(xs) / len(xs)
+    n = tagged(name, "prefabs/traps/LampRow", cx, y, comps=[{"type": "LampTrap", "timeDelay": wait}])
+    n["overrides"] = {f"Lamp{i + 1}": {"transform": {"position": P(x - cx, 0)}} for i, x in enumerate(xs)}
+    return L.add(n)
+
+
+def pipe(L, name, x, y, w, h=0.22):
+    """A ceiling pipe for lamps to hang from: scenery only, the arm does not catch on it."""
+    return L.add(node(name, pos=(x, y), comps=[sprite(ART + "wall_h.svg", "Props", 1, size=(w, h))]))
+
+
+def lv72():
+    """The counting room: three lamps blink over the middle of the room and a spotlight guards the
+    high road; slip under the lamps and round the post to the cash."""
+    L = Level(72, "heist")
+    L.wall("Counter", -1.45, -1.5, 6.1, 0.5)
+    L.post("Post", -2.7, 0.6)
+    pipe(L, "Pipe", 0.3, 3.3, 4.4)
+    lamp_row(L, "Lamps", (-1.2, 0.3, 1.8), 3.0)
+    L.add(tagged("Spotlight", "prefabs/traps/GuardLamp", 2.95, 5.55))
+    L.prop("Lockers", ART + "lockers.svg", 2.6, -5.55, order=0, scale=0.8)
+    L.prop("Cart", ART + "money_cart.svg", -3.05, 3.0, order=0, scale=0.8)
+    L.target(ART + "cash_stack.svg", -3.05, 3.95, marker_dy=1.0,
+             effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
+             extra=[circle(0.4, trigger=True)])
+    return L
+
+
+LEVELS = [lv71, lv72]
