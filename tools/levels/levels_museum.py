@@ -55,4 +55,61 @@ def lv12():
     return L
 
 
-LEVELS = [lv11, lv12]
+# ---------------------------------------------------------------------------------------------
+# Levels 13-20: the laser, the guard on his round, the pulsing saw, the snow cannon and the smoke.
+
+ART = "sprites/museum/"
+
+
+def laser(L, name, x, y, length, rot=None, alarm=True, tag=None):
+    """A laser fence: the emitter at (x, y), the beam running `length` units along its x axis."""
+    beam = {"transform": {"position": P(0.3 + length / 2, 0), "scale": [r(length / 1.07), 1, 1]}}
+    if tag:
+        beam["tag"] = tag
+    over = {"Beam": beam}
+    if not alarm:
+        over["Alarm"] = {"active": False}
+    n = tagged(name, "prefabs/traps/Laser", x, y, rot=rot)
+    n["overrides"] = over
+    return L.add(n)
+
+
+def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None):
+    """A guard walking his round between x1 and x2 (his feet on y - 1.05)."""
+    cx = (x1 + x2) / 2
+    n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
+               comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
+    n["overrides"] = {"Guard": {"transform": {"position": P(x1 - cx, 0)}},
+                      "Pos1": {"transform": {"position": P(x1 - cx, 0)}},
+                      "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
+    if tag:
+        n["overrides"]["Guard"]["tag"] = tag
+    return L.add(n)
+
+
+def saw(L, name, x, y, size=1.0, period=1.5, radius=0.6):
+    """A saw that grows out of its slot, holds, shrinks away and comes back (a cycle of twice
+    `period`); it starts hidden, so at first sight the way looks clear."""
+    return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=0, comps=[
+        sprite("sprites/traps/saw.svg", "Hazards", 0), circle(radius, trigger=True),
+        {"type": "TrapGameEffect", "trap": "TRAPSCALE", "speed": period, "ScaleToTrap": size},
+        {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 1.0, "loops": -1,
+         "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
+
+
+def lv13():
+    """The laser: its beam bars the way up to the golden mask; round the post at its end and in
+    under the gallery."""
+    L = Level(13, "museum")
+    laser(L, "Fence", -4.2, -1.0, 5.15)
+    L.post("FencePost", 1.55, -1.0)
+    L.wall("Gallery", 1.5, 1.5, 6.0, 0.5)
+    L.prop("Bust", ART + "bust.svg", 2.6, 2.55, order=0)
+    L.prop("Pedestal", ART + "pedestal.svg", -2.8, 2.35, order=0, scale=0.9)
+    L.prop("Column", ART + "column.svg", 3.9, -4.45, order=0)
+    L.prop("Rope", ART + "rope_barrier.svg", 0.6, -6.1, order=0)
+    L.target(ART + "golden_mask.svg", -2.8, 3.8, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13]
