@@ -11,6 +11,12 @@ def laser(L, name, x, y, length, rot=0, alarm=True):
     over = {"Beam": {"transform": {"position": P(0.3 + length / 2, 0), "scale": [r(length / 1.07), 1, 1]}}}
     if not alarm:
         over["Alarm"] = {"active": False}
+    elif rot:
+        # The alarm light stays on top of the emitter whichever way the beam points.
+        import math
+        a = math.radians(-rot)
+        over["Alarm"] = {"transform": {"position": P(-0.8 * math.sin(a), 0.8 * math.cos(a)),
+                                       "rotation": r(-rot)}}
     n = tagged(name, "prefabs/traps/Laser", x, y, rot=rot)
     n["overrides"] = over
     return L.add(n)
@@ -92,4 +98,25 @@ def lv72():
     return L
 
 
-LEVELS = [lv71, lv72]
+def lv73():
+    """The server room: two laser fences to thread between, round the lower fence's post to the
+    plans. A vent puffs smoke over the fences now and then, and they go dark while it hangs."""
+    L = Level(73, "heist")
+    L.wall("Racks", 0.2, -3.25, 0.6, 7.5)
+    L.prop("RackA", ART + "server_rack.svg", -3.6, 4.3, order=0, scale=0.75)
+    L.prop("RackB", ART + "server_rack.svg", -2.7, 4.3, order=0, scale=0.75)
+    L.post("LowPost", 2.9, -2.3)
+    laser(L, "LowFence", 2.65, -2.3, 2.05, rot=180, alarm=False)
+    laser(L, "HighFence", 4.15, 0.9, 2.2, rot=180)
+    L.prop("Vent", ART + "vent.svg", 2.4, 2.5, order=0)
+    # The smoke switches both beams off while it hangs (a short cut for the quick, not the way).
+    L.add(tagged("Smoke", "prefabs/traps/Smoke", 2.35, -0.65, scale=[1.7, 2.4, 1], comps=[
+        {"type": "SmokeLv18", "listBoxNvp": ["LowFence/Beam", "HighFence/Beam"], "duration": 3, "timeOffStart": 4}]))
+    L.prop("Desk", ART + "display_case.svg", 2.0, -5.95, order=0, scale=0.75)
+    L.target(ART + "blueprint_rolled.svg", 2.0, -5.05, marker_dy=0.95,
+             effect={"type": "TargetEffect", "target": "DOIANH", "targetTrue": True, "Sprme": "target",
+                     "spr": ART + "blueprint_open.svg"})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73]
