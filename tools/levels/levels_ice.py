@@ -9,6 +9,25 @@ def snow_cannon(name, x, y, rot=0.0, flip=False):
     return tagged(name, "prefabs/traps/SnowCannon", x, y, rot=rot, scale=scale)
 
 
+def laser(L, name, x, y, length, rot=0.0, emitter=True):
+    """A laser beam (centre x, y) with its emitter at the start end; the beam is what hurts."""
+    children = [node("Beam", tag="Player", layer=HAZARD, comps=[
+        sprite("sprites/traps/laser_beam.svg", "Hazards", 1, size=(length, 0.13)), box(length, 0.13, trigger=True)])]
+    if emitter:
+        children.append(node("Emitter", pos=(-length / 2 - 0.12, 0), comps=[
+            sprite("sprites/traps/laser_emitter.svg", "Hazards", 2)]))
+    return L.add(node(name, pos=(x, y), rot=rot, children=children))
+
+
+def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False):
+    """A puff of frost smoke; while it hangs there the guarded colliders are off. With `every` 1.3 it
+    comes every 3 s (1.5 s shown, 1.5 s clear), so the same route works whenever a player sets off
+    on a whole number of cycles."""
+    return L.add(tagged(name, "prefabs/traps/Smoke", x, y, scale=scale, comps=[
+        {"type": "SmokeLv18", "listBoxNvp": guards, "duration": every, "timeOffStart": first,
+         "DaoChieu": reversed_}]))
+
+
 def lv61():
     """The snow cannon: the short way up the right side runs past it; go round through the hall."""
     L = Level(61, "ice")
@@ -24,4 +43,19 @@ def lv61():
     return L
 
 
-LEVELS = [lv61]
+def lv62():
+    """Frost smoke: the snow globe waits in a well under a laser lid that goes dark while the smoke
+    hangs over it; go over the well's wall and down under cover."""
+    L = Level(62, "ice")
+    L.wall("Ledge", 1.75, -1.5, 5.5, 0.45)
+    L.wall("WellWall", 1.7, 0.85, 0.45, 4.3)
+    laser(L, "Lid", 3.3, 0.3, 2.3)
+    smoke(L, "Smoke", 3.25, 0.4, ["Lid/Beam"], first=0.2, scale=[1.1, 0.75, 1])
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", -1.2, 4.7, order=0)
+    L.prop("Snowman", "sprites/ice/snowman.svg", 3.2, -5.55, order=0, scale=0.9)
+    L.prop("Pillar", "sprites/ice/ice_pillar.svg", -3.9, 1.9, order=0)
+    L.target("sprites/ice/snow_globe.svg", 3.25, -0.64, marker_dy=1.75)
+    return L
+
+
+LEVELS = [lv61, lv62]
