@@ -74,8 +74,9 @@ def laser(L, name, x, y, length, rot=None, alarm=True, tag=None):
     return L.add(n)
 
 
-def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None):
-    """A guard walking his round between x1 and x2 (his feet on y - 1.05)."""
+def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False):
+    """A guard walking his round between x1 and x2 (his feet on y - 1.05). Tagged "Player2" he
+    collars the hero himself (see `collared`)."""
     cx = (x1 + x2) / 2
     n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
                comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
@@ -84,7 +85,23 @@ def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None):
                       "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
     if tag:
         n["overrides"]["Guard"]["tag"] = tag
+    if not light:
+        n["components"][0]["traffiLight"] = None
+        n["overrides"]["TrafficLight"] = {"active": False}
     return L.add(n)
+
+
+def collared(L):
+    """The second lose pose of the guard levels: a guard has the hero by the collar (the shared
+    pose is a dog bite, which a guard does not do)."""
+    hx, hy = L.hero
+    L.add(node("Collared", pos=(hx, hy), active=False, children=[
+        node("Body", comps=[sprite("sprites/hero/body.svg", "Character", 10)]),
+        node("Face", pos=(-0.025, 0.5), comps=[sprite("sprites/hero/face_lose.svg", "Character", 11)]),
+        node("Guard", pos=(0.95, -0.3), comps=[sprite("sprites/traps/guard.svg", "Character", 12, flipX=True),
+                                                tween("LocalRotate", (0, 0, -5), 0.18, frm=(0, 0, 3))]),
+    ]))
+    L.content["ShowPosClose2"] = ["Collared"]
 
 
 def saw(L, name, x, y, size=1.0, period=1.5, radius=0.6):
@@ -112,4 +129,20 @@ def lv13():
     return L
 
 
-LEVELS = [lv11, lv12, lv13]
+def lv14():
+    """The guard on his round: he walks the hall under the balcony and grabs whatever reaches into
+    it; the amphora is taken from above, over the balcony."""
+    L = Level(14, "museum")
+    L.wall("Balcony", 0.95, -3.0, 4.3, 0.5)
+    guard(L, "Guard", -0.6, 2.5, -5.55, speed=1.2, wait=1.2, tag="Player2")
+    collared(L)
+    L.prop("Knight", ART + "knight.svg", 0.2, -1.58, order=0)
+    L.prop("Frame", ART + "frame.svg", -2.6, 2.9, order=0)
+    L.prop("Bust", ART + "bust.svg", 2.3, -1.95, order=0)
+    L.prop("Column", ART + "column.svg", 3.9, 2.2, order=0)
+    L.prop("Plinth", ART + "pedestal.svg", 3.85, -6.15, order=0, scale=0.6)
+    L.target(ART + "amphora.svg", 3.85, -5.2, marker_dy=1.2)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14]
