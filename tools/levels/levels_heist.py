@@ -119,4 +119,23 @@ def lv73():
     return L
 
 
-LEVELS = [lv71, lv72, lv73]
+def lv74():
+    """The idol gallery: the spring fist guards the high side of the gap, bombs sit on the top
+    shelf before the idol; lift the arm over them on the post. A copy takes the idol's place."""
+    L = Level(74, "heist")
+    L.wall("ShelfLow", -1.45, -2.2, 6.1, 0.5)
+    L.wall("ShelfHigh", 1.45, 1.6, 6.1, 0.5)
+    L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.35))
+    bombs(L, [(-0.2, 2.3), (1.15, 2.3), (-3.6, -1.5)])
+    L.post("Post", -0.25, 3.5)
+    L.prop("Case", ART + "display_case.svg", 3.0, 2.85, order=0, scale=0.85)
+    L.prop("Lockers", ART + "lockers.svg", -2.8, 4.5, order=0, scale=0.6)
+    L.prop("Cart", ART + "money_cart.svg", 2.6, -5.95, order=0, scale=0.8)
+    # The stand-in that is left when the idol goes: a copy waits under it.
+    L.add(node("StandIn", pos=(3.0, 2.75), comps=[sprite(ART + "golden_idol.svg", "Props", 1)]))
+    L.target(ART + "golden_idol.svg", 3.0, 2.75, marker_dy=1.25,
+             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "StandIn"})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74]
