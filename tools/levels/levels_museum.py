@@ -106,7 +106,9 @@ def collared(L):
 
 def saw(L, name, x, y, size=1.0, period=1.5, radius=0.6):
     """A saw that grows out of its slot, holds, shrinks away and comes back (a cycle of twice
-    `period`); it starts hidden, so at first sight the way looks clear."""
+    `period`); it starts hidden, so at first sight the way looks clear. The slot shows how far the
+    grown saw reaches."""
+    L.prop(name + "Slot", ART + "saw_slot.svg", x, y, order=1, scale=r(size * 1.4 / 1.8))
     return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=0, comps=[
         sprite("sprites/traps/saw.svg", "Hazards", 0), circle(radius, trigger=True),
         {"type": "TrapGameEffect", "trap": "TRAPSCALE", "speed": period, "ScaleToTrap": size},
@@ -145,4 +147,20 @@ def lv14():
     return L
 
 
-LEVELS = [lv11, lv12, lv13, lv14]
+def lv15():
+    """The pulsing saw: the gap in the middle of the shelf looks open, but a saw grows out of it
+    and cuts the arm; the scarab is reached through the gap by the wall."""
+    L = Level(15, "museum")
+    L.wall("ShelfLeft", -2.25, 0.2, 4.5, 0.5)
+    L.wall("ShelfRight", 2.45, 0.2, 2.1, 0.5)
+    saw(L, "Saw", 0.7, 0.2, size=1.3)
+    L.prop("Fossil", ART + "fossil.svg", -2.4, 1.25, order=0)
+    L.prop("Pedestal", ART + "pedestal.svg", 2.0, 1.05, order=0, scale=0.8)
+    L.prop("Frame", ART + "frame.svg", -2.6, 4.0, order=0, scale=0.9)
+    L.prop("Column", ART + "column.svg", 3.9, -4.45, order=0)
+    L.prop("Rope", ART + "rope_barrier.svg", 0.9, -6.1, order=0)
+    L.target(ART + "scarab.svg", 2.0, 2.25, marker_dy=1.1)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14, lv15]
