@@ -28,6 +28,15 @@ def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False):
          "DaoChieu": reversed_}]))
 
 
+def seal(name, x, y, flip=False, frost=False):
+    """A seal that snaps at a hand or an arm within reach (the bitten lose pose). With `frost` it
+    also carries the palace's icy fail sound: the level's second fail sound plays its third clip."""
+    comps = [sprite("sprites/ice/seal.svg", "Hazards", 1, flipX=flip), box(1.3, 0.9, trigger=True, center=(0, -0.1))]
+    if frost:
+        comps.append({"type": "GoiAmThuaThree", "amthanh": "."})
+    return node(name, pos=(x, y), tag="Player2", layer=HAZARD, comps=comps)
+
+
 def lv61():
     """The snow cannon: the short way up the right side runs past it; go round through the hall."""
     L = Level(61, "ice")
@@ -58,4 +67,21 @@ def lv62():
     return L
 
 
-LEVELS = [lv61, lv62]
+def lv63():
+    """The seal on its ice block snaps at an arm cut across the hall; wrap the post above it. Its
+    snap is the palace's icy fail sound."""
+    L = Level(63, "ice")
+    L.wall("LedgeLow", -1.15, -2.3, 6.7, 0.45)
+    L.wall("LedgeHigh", 1.25, 1.9, 6.5, 0.45)
+    L.post("Post", 1.3, 0.1)
+    L.wall("SealBlock", -0.7, -1.36, 1.4, 1.4, spr="sprites/ice/ice_block.svg", collider=(1.4, 1.4))
+    L.add(seal("Seal", -0.7, -0.05, frost=True))
+    L.prop("Hole", "sprites/ice/ice_hole.svg", 2.3, -6.2, order=0)
+    L.add(seal("SealLow", 2.3, -5.55, flip=True))
+    L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, 3.7, order=0)
+    L.prop("Block", "sprites/ice/ice_block.svg", -3.3, 2.85, order=0)
+    L.target("sprites/ice/penguin_idol.svg", -3.3, 4.2, marker_dy=1.2)
+    return L
+
+
+LEVELS = [lv61, lv62, lv63]
