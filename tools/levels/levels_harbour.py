@@ -1,0 +1,65 @@
+"""Levels 51-60: the harbour (swinging crates, piranhas, moving cranes, long wraps)."""
+from levelkit import *  # noqa: F401,F403
+
+
+H = "sprites/harbour/"
+
+
+def swinging_crate(L, name, pivot, load, spr=H + "hazard_crate.svg", post=None):
+    """The crane's crate on its rope (RopeDJ); `load` is where it hangs from at the start, relative
+    to the pivot, so it sets off swinging from there. Without a `post` the rope hangs free."""
+    n = L.add(tagged(name, "prefabs/traps/SwingingCrate", *pivot))
+    ov = {"Load": {"transform": {"position": P(*load)},
+                   "components": [{"type": "SpriteRenderer", "sprite": spr}]}}
+    if post is None:
+        ov["Post"] = {"active": False}
+    else:
+        ov["Post"] = {"transform": {"position": P(*post)}}
+    n["overrides"] = ov
+    return n
+
+
+def bollard(L, name, x, y, r=0.42):
+    """A round iron mooring post: solid, and the arm bends round it in many small steps."""
+    return L.add(node(name, pos=(x, y), layer=WALL, comps=[
+        sprite(H + "bollard.svg", "Props", 3, size=(2 * r + 0.08, 2 * r + 0.08)), circle(r)]))
+
+
+def lv51():
+    """The crane swings a crate over the quay; the prize waits just under its lowest point, so the
+    arm comes in low from the pier's far end."""
+    L = Level(51, "harbour")
+    L.wall("Pier", 1.6, -1.6, 5.8, 0.5)
+    L.prop("Crane", H + "crane_tower.svg", 3.45, 0.65, order=0, comps=[])
+    L.children[-1]["components"][0]["flipX"] = True
+    swinging_crate(L, "Crate", (2.45, 2.0), (-1.55, -1.1))
+    L.prop("Barrels", H + "barrel.svg", -0.6, -0.6, order=1)
+    L.prop("Coil", H + "rope_coil.svg", 0.3, -1.0, order=1)
+    L.prop("Boat", H + "boat.svg", 1.6, -4.0, order=0)
+    L.prop("Gull", H + "gull.svg", -2.4, 3.6, order=0)
+    L.prop("Buoy", H + "buoy.svg", -3.7, -2.6, order=0)
+    L.target(H + "chest.svg", 2.0, -0.87, size=1.0, marker_dy=1.0)
+    return L
+
+
+def lv54():
+    """Long wrap prototype."""
+    L = Level(54, "harbour")
+    x0, x1, gap, r = -1.0, 2.6, 1.15, 0.4
+    ys = [-4.3 + 1.5 * k for k in range(6)]
+    for i, y in enumerate(ys):
+        if i % 2 == 0:   # from the left side, bollard on the right
+            b = x1 - gap - r
+            L.wall(f"Quay{i}", (x0 - 0.3 + b) / 2, y, b - x0 + 0.3, 0.4)
+        else:
+            b = x0 + gap + r
+            L.wall(f"Quay{i}", (x1 + 0.3 + b) / 2, y, x1 + 0.3 - b, 0.4)
+        L.add(node(f"Bollard{i}", pos=(b, y), layer=WALL, comps=[
+            sprite("sprites/harbour/post.svg", "Props", 3, size=(2 * r + 0.1, 2 * r + 0.1)), circle(r)]))
+    L.wall("SideL", x0 - 0.25, 0.4, 0.5, 10.0)
+    L.wall("SideR", x1 + 0.25, -0.9, 0.5, 9.2)
+    L.target("sprites/common/bag.svg", 0.8, 4.7, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv51]
