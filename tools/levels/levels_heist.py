@@ -138,4 +138,36 @@ def lv74():
     return L
 
 
-LEVELS = [lv71, lv72, lv73, lv74]
+def swinging(L, name, pivot, load, prefab="SwingingCrate", post=None):
+    """A load swinging from the hook at `pivot` (world), let go from `load` (world)."""
+    n = tagged(name, "prefabs/traps/" + prefab, *pivot)
+    n["overrides"] = {"Load": {"transform": {"position": P(load[0] - pivot[0], load[1] - pivot[1])}},
+                      "Post": ({"transform": {"position": P(post[0] - pivot[0], post[1] - pivot[1])}}
+                               if post else {"active": False})}
+    return L.add(n)
+
+
+def lv75():
+    """The loading bay: a crate swings over the top shelf, so the hand slips in low under it; a
+    laser fence stops a climb up the far side. The necklace's case lights up red when it goes."""
+    L = Level(75, "heist")
+    L.wall("ShelfLow", -1.35, -2.4, 6.3, 0.5)
+    L.wall("ShelfHigh", 1.35, 1.4, 6.3, 0.5)
+    laser(L, "Fence", 4.15, -0.4, 1.75, rot=180)
+    L.prop("Beam", ART + "wall_h.svg", 0.4, 5.95, order=0)
+    swinging(L, "Crate", (0.4, 6.2), (-2.0, 4.6))
+    L.prop("Cart", ART + "money_cart.svg", 2.7, -5.95, order=0, scale=0.8)
+    L.prop("Lockers", ART + "lockers.svg", -2.7, -0.75, order=0, scale=0.6)
+    L.prop("Case", ART + "display_case.svg", 3.3, 2.45, order=0, scale=0.9)
+    L.add(node("CaseOk", pos=(3.3, 1.85), comps=[sprite("sprites/common/hint_dot.svg", "Props", 2,
+                                                         color=[0.4, 1, 0.4, 1])]))
+    L.add(node("CaseAlarm", pos=(3.3, 1.85), active=False, comps=[
+        sprite("sprites/common/hint_dot.svg", "Props", 2, color=[1, 0.25, 0.25, 1]),
+        tween("Scale", (1.4, 1.4, 1), 0.3, frm=(1, 1, 1))]))
+    L.target(ART + "necklace.svg", 3.3, 2.65, marker_dy=1.05,
+             effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True, "objectShow": ["CaseAlarm"],
+                     "objectOff": ["CaseOk"], "skeletonShow": [], "skeletonOff": []})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74, lv75]
