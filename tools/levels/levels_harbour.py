@@ -42,6 +42,36 @@ def lv51():
     return L
 
 
+def piranha(L, name, x, y, delay=0.5, up=None, width=1.0):
+    """A piranha pond (PiranhaTrap): the fish leaps to `up` above the pond (2.2 by default), and
+    bites only above the water line."""
+    n = L.add(tagged(name, "prefabs/traps/PiranhaPond", x, y))
+    ov = {}
+    n["components"] = [{"type": "PiranhaTrap", "delayMove": delay}]
+    if up is not None:
+        ov["Up"] = {"transform": {"position": P(0, up)}}
+    if width != 1.0:
+        ov["Pond"] = {"transform": {"scale": [r(width), 1.8, 1]}}
+    if ov:
+        n["overrides"] = ov
+    return n
+
+
+def lv52():
+    """A piranha leaps out of the gap between the quay and the boat: the arm goes over the piling
+    and the mast, high above its jump."""
+    L = Level(52, "harbour")
+    L.wall("Piling", -1.2, -3.75, 0.5, 5.9)
+    L.prop("Boat", H + "boat.svg", 3.0, -5.1, order=0, scale=1.1)
+    L.wall("Mast", 1.6, -2.55, 0.4, 4.1)
+    L.prop("Lamp", H + "buoy.svg", -1.2, -0.35, order=3)
+    piranha(L, "Piranha", 0.2, -4.4, up=3.0, width=0.55)
+    L.prop("Gull", H + "gull.svg", 2.8, 2.6, order=0)
+    L.prop("Barrel", H + "barrel.svg", -3.8, -1.2, order=0)
+    L.target(H + "pearl.svg", 3.3, -4.0, size=1.0, marker_dy=1.0)
+    return L
+
+
 def lv54():
     """Long wrap prototype."""
     L = Level(54, "harbour")
@@ -62,4 +92,4 @@ def lv54():
     return L
 
 
-LEVELS = [lv51]
+LEVELS = [lv51, lv52]
