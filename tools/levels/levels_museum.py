@@ -69,6 +69,9 @@ def laser(L, name, x, y, length, rot=None, alarm=True, tag=None):
     over = {"Beam": beam}
     if not alarm:
         over["Alarm"] = {"active": False}
+    elif rot is not None and abs(rot) > 90:
+        # A fence shining to the left: keep its alarm lamp upright above the emitter.
+        over["Alarm"] = {"transform": {"position": P(0, -0.8), "rotation": 180}}
     n = tagged(name, "prefabs/traps/Laser", x, y, rot=rot)
     n["overrides"] = over
     return L.add(n)
@@ -163,4 +166,24 @@ def lv15():
     return L
 
 
-LEVELS = [lv11, lv12, lv13, lv14, lv15]
+def lv16():
+    """The armoury: a saw guards the hole in the balcony, the guard walks the hall below and a
+    laser bars the upper floor. Duck under the balcony over the guard's cap, up by the wall, back
+    under the laser and round its post."""
+    L = Level(16, "museum")
+    L.wall("BalconyLeft", -2.765, -1.5, 3.47, 0.5)
+    L.wall("BalconyRight", 1.385, -1.5, 2.43, 0.5)
+    saw(L, "Saw", -0.43, -1.5, size=1.1)
+    guard(L, "Guard", 1.0, 2.4, -5.55, speed=0.9, wait=1.0, tag="Player2")
+    collared(L)
+    laser(L, "Fence", 4.3, 1.2, 4.6, rot=180)
+    L.post("FencePost", -1.1, 1.2)
+    L.prop("Knight", ART + "knight.svg", -3.6, -0.08, order=0)
+    L.prop("Shield", ART + "shield.svg", -2.6, 3.9, order=0)
+    L.prop("Pedestal", ART + "pedestal.svg", 1.8, 2.65, order=0, scale=0.9)
+    L.prop("Column", ART + "column.svg", 3.95, -4.45, order=0)
+    L.target(ART + "golden_helmet.svg", 1.8, 4.05, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16]
