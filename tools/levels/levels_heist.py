@@ -170,4 +170,36 @@ def lv75():
     return L
 
 
-LEVELS = [lv71, lv72, lv73, lv74, lv75]
+def alarm(L, name, x, y, guard_at):
+    """An alarm button: touched by the hand or crossed by the arm it rings and a guard steps out at
+    `guard_at` (world)."""
+    L.add(node(name, pos=(x, y), layer=REACTIVE, comps=[
+        sprite("sprites/traps/alarm_off.svg", "Hazards", 0), box(0.8, 0.8, trigger=True),
+        {"type": "TrapGameEffect", "trap": "BAODONG", "Sprme": name, "spr1": "sprites/traps/alarm_on.svg"}],
+        children=[
+            node("Guard", pos=(guard_at[0] - x, guard_at[1] - y), tag="Player", layer=HAZARD, active=False, comps=[
+                sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
+                {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
+        ]))
+    L.content["ObjectShowClose"].append(name + "/Guard")
+
+
+def lv76():
+    """The coin vault: under the strongroom past the guard's feet, up and over the alarm on the
+    post, down to the bag; the coins on the way home have to come along."""
+    L = Level(76, "heist")
+    L.wall("Strongroom", 0.0, 0.0, 1.8, 6.0, spr=ART + "vault_wall.svg", collider=(1.8, 6.0))
+    L.wall("Shelf", -2.7, -2.0, 3.6, 0.5)
+    L.post("Post", 0.0, 4.6)
+    alarm(L, "Alarm", 0.0, 3.45, guard_at=(-2.2, 1.2))
+    guard(L, "Guard", 1.9, 3.7, -5.4, speed=1.0, wait=1.0)
+    L.prop("Lockers", ART + "lockers.svg", -2.7, 3.9, order=0, scale=0.6)
+    L.prop("Cart", ART + "money_cart.svg", 3.35, 3.4, order=0, scale=0.7)
+    coins(L, [(-1.85, 1.0), (0.0, 5.35), (1.45, 0.0)])
+    L.target("sprites/common/bag.svg", -2.7, -1.1, size=1.1,
+             effect={"type": "TargetEffect", "target": "TARGET47", "targetTrue": True, "nbtargetWin": 3,
+                     "Hand": "HandRig/Hand"})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76]
