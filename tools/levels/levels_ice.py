@@ -84,4 +84,23 @@ def lv63():
     return L
 
 
-LEVELS = [lv61, lv62, lv63]
+def lv64():
+    """Three floors of the fish hall: a snow cannon by the first turn, seals on the upper floors;
+    keep the hand off the cannon and the arm clear of the seals."""
+    L = Level(64, "ice")
+    L.wall("Floor1", -1.35, -3.2, 6.3, 0.45)
+    L.wall("Floor2", 1.45, -0.2, 6.1, 0.45)
+    L.wall("Floor3", -1.35, 2.8, 6.3, 0.45)
+    L.add(snow_cannon("Cannon", -4.2, -1.6, rot=16))
+    L.prop("HoleMid", "sprites/ice/ice_hole.svg", 3.0, 0.3, order=0)
+    L.add(seal("SealMid", 3.0, 0.65, flip=True, frost=True))
+    L.wall("Perch", 3.9, 3.9, 1.2, 0.4)
+    L.add(seal("SealTop", 3.75, 4.65, flip=True))
+    L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", -0.4, 5.1, order=0, scale=0.8)
+    L.prop("Block", "sprites/ice/ice_block.svg", -3.4, 3.75, order=0, scale=0.8)
+    L.target("sprites/common/crown.svg", -3.4, 4.75, marker_dy=0.95)
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64]
