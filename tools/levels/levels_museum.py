@@ -119,6 +119,16 @@ def saw(L, name, x, y, size=1.0, period=1.5, radius=0.6):
          "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
 
 
+def cannon(L, name, x, y, aim=0.0, s=1.3):
+    """A snow cannon: touched by the hand or crossed by the arm it blows a drift that freezes
+    whatever lies in it (the third lose pose). The drift settles `aim` degrees from the cannon's
+    right, 1.9 * s away, and lies level whatever the aim."""
+    rot = aim - 32.0  # the drift's spot sits 32 degrees above the cannon's own axis
+    n = tagged(name, "prefabs/traps/SnowCannon", x, y, rot=rot, scale=[s, s, 1])
+    n["overrides"] = {"Snow": {"transform": {"rotation": r(-rot)}}}
+    return L.add(n)
+
+
 def lv13():
     """The laser: its beam bars the way up to the golden mask; round the post at its end and in
     under the gallery."""
@@ -186,4 +196,20 @@ def lv16():
     return L
 
 
-LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16]
+def lv17():
+    """The snow cannon: it fills the short way up beside the hero; touch it and its drift freezes
+    the arm. The snow globe is fetched the long way, round the far end of the gallery."""
+    L = Level(17, "museum")
+    L.wall("Gallery", 0.75, -0.5, 5.1, 0.5)
+    cannon(L, "Cannon", -3.1, -0.5, aim=90)
+    L.prop("CannonStand", ART + "pedestal.svg", -3.0, -1.75, order=0, scale=0.7)
+    L.prop("Bear", ART + "polar_bear.svg", 1.2, 0.6, order=0)
+    L.prop("Pedestal", ART + "pedestal.svg", -2.75, 2.35, order=0, scale=0.9)
+    L.prop("Frame", ART + "frame.svg", 2.4, 3.6, order=0)
+    L.prop("Column", ART + "column.svg", 3.9, -4.45, order=0)
+    L.prop("Rope", ART + "rope_barrier.svg", 0.6, -6.1, order=0)
+    L.target(ART + "snow_globe.svg", -2.75, 3.75, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17]
