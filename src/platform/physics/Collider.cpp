@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WorldCore.h"
 #include "platform/reflect/Reflect.h"
 
 namespace lq {
@@ -22,10 +23,7 @@ Collider::~Collider() {
 Rigidbody* Collider::attachedRigidbody() const {
     if (world_) return body_;
     // Not simulated right now: report the body it would join.
-    for (Transform* t = transform(); t; t = t->parent())
-        for (auto* rb : t->gameObject()->GetComponents<Rigidbody>())
-            if (rb->enabled()) return rb;
-    return nullptr;
+    return physics_detail::NearestEnabledBody<Rigidbody>(transform());
 }
 
 Affine2 Collider::worldAffine() const {
@@ -54,21 +52,7 @@ Bounds Collider::bounds() const {
 }
 
 bool Collider::OverlapPoint(Vector2 p) const {
-    if (!fixtures_.empty()) {
-        for (b2Fixture* f : fixtures_)
-            if (f->TestPoint({p.x, p.y})) return true;
-        return false;
-    }
-    std::vector<ShapePiece> pieces;
-    BuildPieces(worldAffine(), pieces);
-    for (auto& piece : pieces) {
-        if (piece.kind == ShapePiece::Kind::Circle) {
-            if ((p - piece.center).sqrMagnitude() <= piece.radius * piece.radius) return true;
-        } else if (geom::PointInPolygon(p, piece.points)) {
-            return true;
-        }
-    }
-    return false;
+    return physics_detail::ShapeContains(*this, fixtures_, p);
 }
 
 void Collider::OnEnable() {

@@ -71,6 +71,7 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
+    template <class, class> friend struct WorldCore;
     PhysicsWorld* world_ = nullptr;
     Rigidbody* body_ = nullptr; // attached body, null when static
     b2Body* ownBody_ = nullptr; // the static body of a collider without a Rigidbody

@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics2DWorld.h"
+#include "platform/physics/WorldCore.h"
 #include "platform/reflect/Reflect.h"
 
 namespace lq {
@@ -20,10 +21,8 @@ Collider2D::~Collider2D() {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     if (world_) return body_;
-    for (Transform* t = transform(); t; t = t->parent())
-        for (auto* rb : t->gameObject()->GetComponents<Rigidbody2D>())
-            if (rb->enabled()) return rb;
-    return nullptr;
+    // Not simulated right now: report the body it would join.
+    return physics_detail::NearestEnabledBody<Rigidbody2D>(transform());
 }
 
 Affine2 Collider2D::worldAffine() const {
@@ -31,21 +30,7 @@ Affine2 Collider2D::worldAffine() const {
 }
 
 bool Collider2D::OverlapPoint(Vector2 p) const {
-    if (!fixtures_.empty()) {
-        for (b2Fixture* f : fixtures_)
-            if (f->TestPoint({p.x, p.y})) return true;
-        return false;
-    }
-    std::vector<ShapePiece> pieces;
-    BuildPieces(worldAffine(), pieces);
-    for (auto& piece : pieces) {
-        if (piece.kind == ShapePiece::Kind::Circle) {
-            if ((p - piece.center).sqrMagnitude() <= piece.radius * piece.radius) return true;
-        } else if (geom::PointInPolygon(p, piece.points)) {
-            return true;
-        }
-    }
-    return false;
+    return physics_detail::ShapeContains(*this, fixtures_, p);
 }
 
 void Collider2D::OnEnable() {

@@ -38,6 +38,7 @@ class Collider2D : public Component {
 
   private:
     friend class Physics2DWorld;
+    template <class, class> friend struct WorldCore;
     Physics2DWorld* world_ = nullptr;
     Rigidbody2D* body_ = nullptr;
     b2Body* ownBody_ = nullptr;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/physics/WorldCore.h"
 
 namespace lq {
 
@@ -19,7 +20,10 @@ uint64_t g_fixtureId = 0;
 // continuous collision keeps solids from tunnelling, this keeps triggers from being skipped.
 constexpr float kMaxTravelPerSubStep = 0.25f;
 constexpr int kMaxSubSteps = 8;
-constexpr float kPoseEpsilon = 1e-4f;
+
+using physics_detail::B;
+using physics_detail::LayerOf;
+using physics_detail::V;
 
 struct FixtureTag {
     Collider* collider;
@@ -32,31 +36,6 @@ FixtureTag* TagOf(const b2Fixture* f) {
 Collider* ColliderOf(const b2Fixture* f) {
     FixtureTag* t = TagOf(f);
     return t ? t->collider : nullptr;
-}
-
-b2Vec2 B(Vector2 v) {
-    return {v.x, v.y};
-}
-Vector2 V(b2Vec2 v) {
-    return {v.x, v.y};
-}
-
-int LayerOf(const Collider* c) {
-    return c->gameObject() ? (c->gameObject()->layer & 31) : 0;
-}
-
-// Pose a body takes from its transform: the position and the angle of the turned x axis.
-void PoseOf(const Transform* t, Vector2& pos, float& angle) {
-    pos = t->position().xy();
-    Vector3 r = t->rotation() * Vector3{1, 0, 0};
-    angle = std::atan2(r.y, r.x);
-}
-
-Affine2 BodyFrame(const Rigidbody* rb) {
-    Vector2 p;
-    float a;
-    PoseOf(rb->transform(), p, a);
-    return Affine2::Rigid(p, a);
 }
 
 bool Usable(const GameObject* go) {
@@ -79,7 +58,7 @@ struct LayerMatrix {
     static bool Meet(int a, int b) { return (Rows()[a & 31] >> (b & 31)) & 1u; }
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : WorldCore<Collider, Rigidbody> {
     struct Point {
         Vector2 p;
         float separation;
@@ -131,20 +110,12 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    b2World world{b2Vec2(0.0f, -9.81f)};
     Listener listener;
     Filter filter;
-    std::vector<Collider*> colliders;
-    std::vector<Rigidbody*> bodies;
-    std::vector<Collider*> fresh; // enabled since the last full sync: their fields were likely just set
     std::vector<Record> records;
     std::map<std::pair<uint64_t, uint64_t>, Pair> pairs;
     std::map<std::pair<uint64_t, uint64_t>, ManualPair> manual;
     bool rebuilding = false;
-    bool attachDirty = false;
-    uint64_t syncedClock = 0;
-    std::vector<float> scratchSignature;
-    std::vector<ShapePiece> scratchPieces;
 
     Impl() {
         listener.impl = this;
@@ -190,101 +161,26 @@ struct PhysicsWorld::Impl {
 
     // ---- bodies ----
 
-    void ApplyMass(Rigidbody* rb) {
-        b2Body* b = rb->body_;
-        if (!b || b->GetType() != b2_dynamicBody) return;
-        b->ResetMassData();
-        b2MassData md;
-        b->GetMassData(&md);
-        float m = std::max(rb->mass, 1e-4f);
-        if (md.mass > 0 && md.I > 0)
-            md.I = md.I * m / md.mass;
-        else
-            md.I = 0;
-        md.mass = m;
-        b->SetMassData(&md);
-    }
-
     void ApplyParams(Rigidbody* rb) {
-        b2Body* b = rb->body_;
-        int type = rb->isKinematic ? int(b2_kinematicBody) : int(b2_dynamicBody);
-        bool massDirty = false;
-        if (type != rb->appliedType_) {
-            b->SetType(b2BodyType(type));
-            b->SetBullet(type == b2_dynamicBody);
-            rb->appliedType_ = type;
-            massDirty = true;
-        }
-        float g = rb->useGravity ? rb->gravityScale : 0.0f;
-        if (g != rb->appliedGravity_) b->SetGravityScale(rb->appliedGravity_ = g);
-        if (rb->drag != rb->appliedDrag_) b->SetLinearDamping(rb->appliedDrag_ = rb->drag);
-        if (rb->angularDrag != rb->appliedAngularDrag_)
-            b->SetAngularDamping(rb->appliedAngularDrag_ = rb->angularDrag);
-        int fixed = rb->freezeRotation ? 1 : 0;
-        if (fixed != rb->appliedFixedRotation_) {
-            b->SetFixedRotation(fixed != 0); // resets the mass data
-            rb->appliedFixedRotation_ = fixed;
-            massDirty = true;
-        }
-        if (rb->mass != rb->appliedMass_ || massDirty) {
-            rb->appliedMass_ = rb->mass;
-            ApplyMass(rb);
-        }
+        ApplyFields(rb, rb->isKinematic ? b2_kinematicBody : b2_dynamicBody,
+                    rb->useGravity ? rb->gravityScale : 0.0f, true);
     }
 
     void AddBody(PhysicsWorld* owner, Rigidbody* rb) {
         if (rb->body_) return;
         b2BodyDef def;
-        Vector2 p;
-        float a;
-        PoseOf(rb->transform(), p, a);
         def.type = rb->isKinematic ? b2_kinematicBody : b2_dynamicBody;
-        def.position = B(p);
-        def.angle = a;
         def.bullet = !rb->isKinematic;
-        def.linearVelocity = B(rb->pendingVelocity_.xy());
-        def.angularVelocity = rb->pendingAngular_ * Mathf::Deg2Rad;
-        rb->body_ = world.CreateBody(&def);
-        rb->world_ = owner;
-        rb->appliedType_ = int(def.type);
-        rb->appliedMass_ = rb->appliedDrag_ = rb->appliedAngularDrag_ = rb->appliedGravity_ = -1;
-        rb->appliedFixedRotation_ = -1;
-        rb->syncedVersion_ = rb->transform()->version();
-        rb->syncedAngle_ = a;
-        bodies.push_back(rb);
+        CreateBody(owner, rb, def);
         ApplyParams(rb);
-        attachDirty = true; // static colliders under it now move with it
     }
 
     void RemoveBody(Rigidbody* rb) {
-        if (!rb->body_) return;
-        rb->pendingVelocity_ = Vector3(V(rb->body_->GetLinearVelocity()));
-        rb->pendingAngular_ = rb->body_->GetAngularVelocity() * Mathf::Rad2Deg;
-        std::vector<Collider*> cs = rb->colliders_;
-        for (Collider* c : cs) {
-            DestroyFixtures(c, true);
-            c->body_ = nullptr;
-            c->dirty_ = true; // becomes static (or joins a body further up) at the next sync
-        }
-        rb->colliders_.clear();
-        world.DestroyBody(rb->body_);
-        rb->body_ = nullptr;
-        rb->world_ = nullptr;
-        std::erase(bodies, rb);
-        attachDirty = true;
+        // Its colliders are rebuilt at the next sync; what they still touch then is no new enter.
+        DestroyBody(rb, [this](Collider* c) { DestroyFixtures(c, true); });
     }
 
     // ---- colliders ----
-
-    Rigidbody* FindBody(const Collider* c) {
-        for (Transform* t = c->transform(); t; t = t->parent()) {
-            GameObject* go = t->gameObject();
-            if (!go->activeInHierarchy() || go->IsDestroying()) return nullptr;
-            for (auto* rb : go->GetComponents<Rigidbody>())
-                if (rb->enabled() && !rb->IsDestroying()) return rb;
-        }
-        return nullptr;
-    }
 
     void DestroyFixtures(Collider* c, bool keep) {
         bool was = rebuilding;
@@ -307,116 +203,22 @@ struct PhysicsWorld::Impl {
         rebuilding = was;
     }
 
-    void AddShape(Collider* c, b2Body* body, const b2Shape& shape) {
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = 1.0f;
-        fd.friction = 0.4f;
-        fd.restitution = 0.0f;
-        fd.isSensor = c->isTrigger;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(new FixtureTag{c, ++g_fixtureId});
-        c->fixtures_.push_back(body->CreateFixture(&fd));
-    }
-
-    void BuildFixtures(Collider* c, b2Body* body, const Affine2& frame) {
-        scratchPieces.clear();
-        c->BuildPieces(frame, scratchPieces);
-        for (const ShapePiece& piece : scratchPieces) {
-            if (piece.kind == ShapePiece::Kind::Circle) {
-                if (!(piece.radius > 1e-4f)) continue;
-                b2CircleShape s;
-                s.m_p = B(piece.center);
-                s.m_radius = piece.radius;
-                AddShape(c, body, s);
-                continue;
-            }
-            for (auto& convex : geom::ConvexPieces(piece.points, b2_maxPolygonVertices)) {
-                std::vector<Vector2> hull = geom::ConvexHull(convex);
-                if (hull.size() < 3 || int(hull.size()) > b2_maxPolygonVertices) continue;
-                Vector2 lo = hull[0], hi = hull[0];
-                for (Vector2 p : hull) {
-                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-                }
-                // Box2D swaps a polygon it cannot hull for a unit box; never hand it one.
-                if (hi.x - lo.x < b2_linearSlop || hi.y - lo.y < b2_linearSlop) continue;
-                if (geom::SignedArea(hull) < 1e-5f) continue;
-                b2Vec2 v[b2_maxPolygonVertices];
-                for (size_t i = 0; i < hull.size(); ++i)
-                    v[i] = B(hull[i]);
-                b2PolygonShape s;
-                s.Set(v, int32(hull.size()));
-                AddShape(c, body, s);
-            }
-        }
-    }
-
     void Rebuild(PhysicsWorld* owner, Collider* c, bool keep) {
         DestroyFixtures(c, keep);
-        c->dirty_ = false;
         Rigidbody* rb = FindBody(c);
         if (rb && !rb->body_) AddBody(owner, rb);
-        if (c->body_ != rb) {
-            if (c->body_) std::erase(c->body_->colliders_, c);
-            c->body_ = rb;
-            if (rb) rb->colliders_.push_back(c);
-        }
-        Affine2 m = c->worldAffine();
-        b2Body* target;
         Affine2 frame;
-        if (rb) {
-            if (c->ownBody_) {
-                world.DestroyBody(c->ownBody_);
-                c->ownBody_ = nullptr;
-            }
-            target = rb->body_;
-            frame = BodyFrame(rb).Inverse() * m;
-        } else {
-            Vector2 pos = m.translation();
-            float ang = m.angle();
-            if (!c->ownBody_) {
-                b2BodyDef def;
-                def.type = b2_staticBody;
-                def.position = B(pos);
-                def.angle = ang;
-                c->ownBody_ = world.CreateBody(&def);
-            } else {
-                c->ownBody_->SetTransform(B(pos), ang);
-            }
-            target = c->ownBody_;
-            frame = Affine2::Rigid(pos, ang).Inverse() * m;
-        }
-        c->relative_ = frame;
-        c->syncedVersion_ = c->transform()->version();
-        c->signature_.clear();
-        c->ShapeSignature(c->signature_);
+        b2Body* target = Bind(c, rb, frame);
         c->layer_ = LayerOf(c);
-        BuildFixtures(c, target, frame);
+        AddFixtures(c, target, frame, true, [c] {
+            return reinterpret_cast<uintptr_t>(new FixtureTag{c, ++g_fixtureId});
+        });
         if (rb) ApplyMass(rb);
     }
 
-    void SyncBody(Rigidbody* rb, bool full) {
-        if (!rb->body_) return;
-        if (full) ApplyParams(rb);
-        uint64_t v = rb->transform()->version();
-        if (v == rb->syncedVersion_) return;
-        Vector2 p;
-        float a;
-        PoseOf(rb->transform(), p, a);
-        rb->body_->SetTransform(B(p), a);
-        rb->syncedAngle_ = a;
-        rb->syncedVersion_ = v;
-    }
-
     void SyncCollider(PhysicsWorld* owner, Collider* c, bool full) {
-        if (c->dirty_) return Rebuild(owner, c, true);
-        uint64_t v = c->transform()->version();
-        bool moved = v != c->syncedVersion_;
-        if ((moved || attachDirty) && FindBody(c) != c->body_) return Rebuild(owner, c, true);
+        if (Stale(c, full)) return Rebuild(owner, c, true);
         if (full) {
-            scratchSignature.clear();
-            c->ShapeSignature(scratchSignature);
-            if (scratchSignature != c->signature_) return Rebuild(owner, c, true);
             int layer = LayerOf(c);
             if (layer != c->layer_) {
                 c->layer_ = layer;
@@ -425,33 +227,13 @@ struct PhysicsWorld::Impl {
                 WakePairSearch();
             }
         }
-        if (!moved) return;
-        Affine2 m = c->worldAffine();
-        if (c->body_) {
-            Affine2 rel = BodyFrame(c->body_).Inverse() * m;
-            if (!rel.NearlyEqual(c->relative_, kPoseEpsilon)) return Rebuild(owner, c, true);
-        } else if (c->ownBody_) {
-            Vector2 pos = m.translation();
-            float ang = m.angle();
-            Affine2 rel = Affine2::Rigid(pos, ang).Inverse() * m;
-            if (!rel.NearlyEqual(c->relative_, kPoseEpsilon)) return Rebuild(owner, c, true);
-            c->ownBody_->SetTransform(B(pos), ang);
-        }
-        c->syncedVersion_ = v;
+        if (!Follow(c)) Rebuild(owner, c, true);
     }
 
     void Sync(PhysicsWorld* owner, bool full) {
-        uint64_t clock = Transform::changeClock();
-        if (!full && clock == syncedClock && !attachDirty && fresh.empty()) return;
-        for (size_t i = 0; i < bodies.size(); ++i)
-            SyncBody(bodies[i], full);
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            Collider* c = colliders[i];
-            SyncCollider(owner, c, full || std::find(fresh.begin(), fresh.end(), c) != fresh.end());
-        }
-        fresh.clear();
-        attachDirty = false;
-        syncedClock = Transform::changeClock();
+        SyncAll(
+            full, [this](Rigidbody* rb) { ApplyParams(rb); },
+            [this, owner](Collider* c, bool all) { SyncCollider(owner, c, all); });
     }
 
     // Box2D looks for new pairs only after something moved or was added; make it look now.
@@ -475,26 +257,6 @@ struct PhysicsWorld::Impl {
         return std::clamp(n, 1, kMaxSubSteps);
     }
 
-    void WriteBack() {
-        for (Rigidbody* rb : bodies) {
-            b2Body* b = rb->body_;
-            if (!b || b->GetType() == b2_staticBody) continue;
-            Transform* t = rb->transform();
-            b2Vec2 p = b->GetPosition();
-            float ang = b->GetAngle();
-            Vector3 cur = t->position();
-            if (std::fabs(p.x - cur.x) > 1e-6f || std::fabs(p.y - cur.y) > 1e-6f)
-                t->SetPosition({p.x, p.y, cur.z});
-            float turn = ang - rb->syncedAngle_;
-            if (!rb->freezeRotation && std::fabs(turn) > 1e-7f)
-                t->SetRotation(Quaternion::AngleAxis(turn * Mathf::Rad2Deg, {0, 0, 1}) * t->rotation());
-            rb->syncedAngle_ = ang;
-            rb->syncedVersion_ = t->version();
-            for (Collider* c : rb->colliders_)
-                c->syncedVersion_ = c->transform()->version();
-        }
-    }
-
     // Box2D never lets kinematic bodies touch static or kinematic ones; trigger pairs among them
     // are found here so a kinematic trigger still reports what it passes.
     void UpdateKinematicOverlaps() {
@@ -503,30 +265,21 @@ struct PhysicsWorld::Impl {
             b2Body* body = rb->body_;
             if (!body || body->GetType() != b2_kinematicBody) continue;
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                struct Query : b2QueryCallback {
-                    b2Fixture* f;
-                    Filter* filter;
-                    std::map<std::pair<uint64_t, uint64_t>, ManualPair>* out;
-                    bool ReportFixture(b2Fixture* g) override {
-                        if (g->GetBody() == f->GetBody() || g->GetBody()->GetType() == b2_dynamicBody)
-                            return true;
-                        if (!f->IsSensor() && !g->IsSensor()) return true;
-                        if (!filter->ShouldCollide(f, g)) return true;
-                        if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                                           g->GetBody()->GetTransform()))
-                            return true;
-                        uint64_t ia = TagOf(f)->id, ib = TagOf(g)->id;
-                        if (ia < ib)
-                            (*out)[{ia, ib}] = {f, g};
-                        else
-                            (*out)[{ib, ia}] = {g, f};
+                physics_detail::ForFixturesIn(world, f->GetAABB(0), [&](b2Fixture* g) {
+                    if (g->GetBody() == f->GetBody() || g->GetBody()->GetType() == b2_dynamicBody)
                         return true;
-                    }
-                } q;
-                q.f = f;
-                q.filter = &filter;
-                q.out = &now;
-                world.QueryAABB(&q, f->GetAABB(0));
+                    if (!f->IsSensor() && !g->IsSensor()) return true;
+                    if (!filter.ShouldCollide(f, g)) return true;
+                    if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
+                                       g->GetBody()->GetTransform()))
+                        return true;
+                    uint64_t ia = TagOf(f)->id, ib = TagOf(g)->id;
+                    if (ia < ib)
+                        now[{ia, ib}] = {f, g};
+                    else
+                        now[{ib, ia}] = {g, f};
+                    return true;
+                });
             }
         }
         for (auto& [k, p] : now)
@@ -656,20 +409,10 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components that outlive the world (never in a normal scene teardown) must not touch it.
-    for (Collider* c : impl_->colliders) {
+    for (Collider* c : impl_->colliders)
         for (b2Fixture* f : c->fixtures_)
             delete TagOf(f);
-        c->fixtures_.clear();
-        c->ownBody_ = nullptr;
-        c->body_ = nullptr;
-        c->world_ = nullptr;
-    }
-    for (Rigidbody* rb : impl_->bodies) {
-        rb->body_ = nullptr;
-        rb->world_ = nullptr;
-        rb->colliders_.clear();
-    }
+    impl_->Orphan();
 }
 
 PhysicsWorld* PhysicsWorld::Current(bool create) {
@@ -696,32 +439,20 @@ void PhysicsWorld::FixedStep(float dt) {
     for (int i = 0; i < n; ++i)
         w.world.Step(dt / float(n), 8, 3);
     w.WriteBack();
-    w.syncedClock = Transform::changeClock();
     w.UpdateKinematicOverlaps();
     w.Dispatch();
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
-    if (c->world_ == this) return;
-    c->world_ = this;
+    if (!impl_->Enlist(this, c)) return;
     c->serial_ = ++g_serial;
-    impl_->colliders.push_back(c);
-    impl_->fresh.push_back(c);
     impl_->Rebuild(this, c, false);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->world_ != this) return;
     impl_->DestroyFixtures(c, false);
-    if (c->ownBody_) {
-        impl_->world.DestroyBody(c->ownBody_);
-        c->ownBody_ = nullptr;
-    }
-    if (c->body_) std::erase(c->body_->colliders_, c);
-    c->body_ = nullptr;
-    c->world_ = nullptr;
-    std::erase(impl_->colliders, c);
-    std::erase(impl_->fresh, c);
+    impl_->Discharge(c);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -803,26 +534,10 @@ bool PhysicsWorld::Linecast(Vector2 from, Vector2 to, LayerMask mask, QueryTrigg
 
 Collider* PhysicsWorld::OverlapPoint(Vector2 p, LayerMask mask, QueryTriggers triggers) {
     Sync(false);
-    struct Q : b2QueryCallback {
-        b2Vec2 p;
-        LayerMask mask;
-        QueryTriggers triggers;
-        Collider* found = nullptr;
-        bool ReportFixture(b2Fixture* f) override {
-            Collider* c;
-            if (!Accepts(f, mask, triggers, c) || !f->TestPoint(p)) return true;
-            found = c;
-            return false;
-        }
-    } q;
-    q.p = B(p);
-    q.mask = mask;
-    q.triggers = triggers;
-    b2AABB box;
-    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-    impl_->world.QueryAABB(&q, box);
-    return q.found;
+    Collider* found = nullptr;
+    physics_detail::ForFixturesAt(impl_->world, B(p),
+                                  [&](b2Fixture* f) { return !Accepts(f, mask, triggers, found); });
+    return found;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapCircleAll(Vector2 center, float r, LayerMask mask,
@@ -831,53 +546,36 @@ std::vector<Collider*> PhysicsWorld::OverlapCircleAll(Vector2 center, float r, L
     b2CircleShape circle;
     circle.m_p = B(center);
     circle.m_radius = std::max(r, 0.0f);
-    struct Q : b2QueryCallback {
-        const b2CircleShape* circle;
-        LayerMask mask;
-        QueryTriggers triggers;
-        std::vector<Collider*> out;
-        bool ReportFixture(b2Fixture* f) override {
-            Collider* c;
-            if (!Accepts(f, mask, triggers, c)) return true;
-            if (std::find(out.begin(), out.end(), c) != out.end()) return true;
-            b2Transform id;
-            id.SetIdentity();
-            if (b2TestOverlap(circle, 0, f->GetShape(), 0, id, f->GetBody()->GetTransform()))
-                out.push_back(c);
-            return true;
-        }
-    } q;
-    q.circle = &circle;
-    q.mask = mask;
-    q.triggers = triggers;
     b2AABB box;
     box.lowerBound = circle.m_p - b2Vec2(circle.m_radius, circle.m_radius);
     box.upperBound = circle.m_p + b2Vec2(circle.m_radius, circle.m_radius);
-    impl_->world.QueryAABB(&q, box);
-    return q.out;
+    std::vector<Collider*> out;
+    physics_detail::ForFixturesIn(impl_->world, box, [&](b2Fixture* f) {
+        Collider* c;
+        if (!Accepts(f, mask, triggers, c)) return true;
+        if (std::find(out.begin(), out.end(), c) != out.end()) return true;
+        b2Transform id;
+        id.SetIdentity();
+        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, id, f->GetBody()->GetTransform())) out.push_back(c);
+        return true;
+    });
+    return out;
 }
 
 std::vector<Collider*> PhysicsWorld::QueryBounds(Vector2 lo, Vector2 hi, LayerMask mask,
                                                  QueryTriggers triggers) {
     Sync(false);
-    struct Q : b2QueryCallback {
-        b2AABB box;
-        LayerMask mask;
-        QueryTriggers triggers;
-        std::vector<Collider*> out;
-        bool ReportFixture(b2Fixture* f) override {
-            Collider* c;
-            if (!Accepts(f, mask, triggers, c) || !b2TestOverlap(f->GetAABB(0), box)) return true;
-            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-            return true;
-        }
-    } q;
-    q.box.lowerBound = {std::min(lo.x, hi.x), std::min(lo.y, hi.y)};
-    q.box.upperBound = {std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
-    q.mask = mask;
-    q.triggers = triggers;
-    impl_->world.QueryAABB(&q, q.box);
-    return q.out;
+    b2AABB box;
+    box.lowerBound = {std::min(lo.x, hi.x), std::min(lo.y, hi.y)};
+    box.upperBound = {std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+    std::vector<Collider*> out;
+    physics_detail::ForFixturesIn(impl_->world, box, [&](b2Fixture* f) {
+        Collider* c;
+        if (!Accepts(f, mask, triggers, c) || !b2TestOverlap(f->GetAABB(0), box)) return true;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        return true;
+    });
+    return out;
 }
 
 // ---- Physics facade ----

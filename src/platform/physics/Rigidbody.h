@@ -53,6 +53,7 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    template <class, class> friend struct WorldCore;
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<Collider*> colliders_;

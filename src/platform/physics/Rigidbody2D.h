@@ -49,6 +49,7 @@ class Rigidbody2D : public Component {
 
   private:
     friend class Physics2DWorld;
+    template <class, class> friend struct WorldCore;
     Physics2DWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<Collider2D*> colliders_;
