@@ -1,0 +1,34 @@
+"""Levels 21-30: the park (the swinging bucket on its hooks, the piranha pond, props that move when
+touched, prizes that leave a copy behind)."""
+from levelkit import *  # noqa: F401,F403
+
+
+def bucket(L, name, x, y, load, hooks=()):
+    """A bucket on a rope from the hook at (x, y); `load` is where it hangs from at the start (it
+    swings to the mirror side), `hooks` are pegs the rope wraps round (world positions)."""
+    n = tagged(name, "prefabs/traps/SwingingBucket", x, y)
+    n["overrides"] = {"Load": {"transform": {"position": P(load[0] - x, load[1] - y)}},
+                      "Post": {"active": False}}
+    if hooks:
+        n["children"] = [node(f"Peg{i}", pos=(hx - x, hy - y), layer=13, comps=[
+            sprite("sprites/traps/hook.svg", "Props", 2), {"type": "BoxCollider2D", "size": [0.3, 0.3]}])
+            for i, (hx, hy) in enumerate(hooks)]
+    return L.add(n)
+
+
+def lv21():
+    """The playground: a bucket swings through the gap by the tree; the long way round the hedge
+    is the safe one."""
+    L = Level(21, "park")
+    L.prop("Tree", "sprites/park/tree.svg", -3.35, 4.2, order=0)
+    L.prop("Beam", "sprites/park/beam.svg", -2.6, 3.25, order=3)
+    L.wall("Hedge", 0.35, -0.8, 5.3, 0.5)
+    bucket(L, "Bucket", -2.7, 3.0, (-1.1, 0.2))
+    L.prop("Bench", "sprites/park/bench.svg", 0.8, 2.9, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
+    L.prop("Flowers", "sprites/park/flower_bed.svg", 1.6, -6.3, order=1)
+    L.target("sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1)
+    return L
+
+
+LEVELS = [lv21]
