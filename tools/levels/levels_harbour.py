@@ -72,6 +72,51 @@ def lv52():
     return L
 
 
+def crane_hook(L, name, y_rail, x1, x2, y_load, speed=1.8, wait=0.6, spr=H + "crane_load.svg", tag="Player"):
+    """A crane trolley (MoveTrap) that runs under the rail at y_rail between x1 and x2, its load
+    hanging with its box centred at y_load. Only the load's box bites; the trolley and the cable
+    are pictures."""
+    box_top = y_load + 1.37 / 2
+    pic_top = box_top + 64 / 60  # the load picture carries its own short cable and hook above the box
+    cable = (y_rail - 0.25) - pic_top
+    kids = [node("Wheels", pos=(0, 0), comps=[sprite(H + "trolley.svg", "Hazards", 3, flipY=True)])]
+    if cable > 0.05:
+        kids.append(node("Cable", pos=(0, -0.25 - cable / 2),
+                         comps=[sprite(H + "cable.svg", "Hazards", 1, size=(0.1, cable))]))
+    kids.append(node("Load", pos=(0, y_load - y_rail), tag=tag, layer=HAZARD, comps=[
+        box(1.4, 1.37, trigger=True)], children=[
+        node("Picture", pos=(0, (150 / 2 - 105) / -60 * -1 + 0.0), comps=[sprite(spr, "Hazards", 2)])]))
+    # the picture's box is 30 px below its centre: lift the picture so the box sits on the node
+    kids[-1]["children"][0]["transform"]["position"] = P(0, 0.5)
+    trolley = node("Trolley", pos=(x1, y_rail), children=kids)
+    return L.add(node(name, comps=[
+        {"type": "MoveTrap", "pos1": f"{name}/Pos1", "pos2": f"{name}/Pos2", "speed": speed, "timeDelay": wait}],
+        children=[trolley, node("Pos1", pos=(x1, y_rail)), node("Pos2", pos=(x2, y_rail))]))
+
+
+def rail(L, name, x0, x1, y, h=0.5):
+    """The crane's jib: a solid girder the arm can bend round."""
+    return L.add(node(name, pos=((x0 + x1) / 2, y), layer=WALL, comps=[
+        sprite(H + "jib.svg", "Props", 2, size=(x1 - x0, h)), box(x1 - x0, h)]))
+
+
+def lv53():
+    """The crane runs its load along under the jib, and at the jib's end the load swings out past
+    it: the arm goes wide round the pile to pass above it."""
+    L = Level(53, "harbour")
+    rail(L, "Jib", -1.8, 4.7, 1.6)
+    L.prop("Tower", H + "crane_tower.svg", 3.7, 3.55, order=-2)
+    crane_hook(L, "Crane", 1.15, 2.6, -1.6, -0.3)
+    L.wall("Pile", -3.5, -1.25, 0.5, 3.5)
+    L.prop("Lamp", H + "buoy.svg", -3.5, 0.95, order=3)
+    L.prop("Boat", H + "boat.svg", 0.4, -3.6, order=0)
+    L.prop("Gull", H + "gull.svg", -2.0, 4.2, order=0)
+    L.prop("Stack", H + "crate_stack.svg", 3.3, -5.0, order=0)
+    L.prop("Barrel", H + "barrel.svg", 2.2, -5.85, order=1)
+    L.target(H + "compass.svg", 1.0, 2.45, size=1.0, marker_dy=1.05)
+    return L
+
+
 def lv54():
     """Long wrap prototype."""
     L = Level(54, "harbour")
@@ -92,4 +137,4 @@ def lv54():
     return L
 
 
-LEVELS = [lv51, lv52]
+LEVELS = [lv51, lv52, lv53]
