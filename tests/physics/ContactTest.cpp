@@ -226,3 +226,17 @@ TEST_F(ContactTest, BodyFollowsTeleportsAndWritesBackRotation) {
     ASSERT_TRUE(Physics::Linecast({3, 6, 0}, {3, 4, 0}, hit));
     EXPECT_NEAR(hit.point.y, 4.5f, 0.05f) << "the shape turned with its body";
 }
+
+// A negative gravity scale is a real value (a balloon), not "not applied yet".
+TEST_F(ContactTest, NegativeGravityScaleRises) {
+    GameObject* balloon = MakeObject("balloon", {0, 0});
+    AddBox(balloon, {1, 1}, false);
+    Rigidbody* rb = AddBody(balloon);
+    rb->useGravity = true;
+    rb->gravityScale = -1;
+    rb->SetEnabled(false);
+    rb->SetEnabled(true);
+    Steps(10);
+    EXPECT_GT(balloon->transform()->position().y, 0.0f);
+}
+

@@ -133,3 +133,13 @@ TEST_F(Physics2DTest, FixedJointHoldsABodyAndConnectedBodyCanChange) {
     scene.Advance(0.5f);
     EXPECT_LT(crate->transform()->position().y, -0.5f) << "falls once released";
 }
+
+// A polygon too thin for Box2D to hull is left out; Box2D itself would stop the program on it.
+TEST_F(Physics2DTest, HairThinBoxHasNoShapeAndDoesNotStopTheWorld) {
+    Box("thin", {0, 0}, {0.002f, 2});
+    Box("wall", {3, 0}, {1, 1});
+    scene.Step(0.02f);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.4f, 0}, LayerMask::Of({13})), nullptr) << "no stand-in box";
+    EXPECT_NE(Physics2D::OverlapPoint({3, 0}, LayerMask::Of({13})), nullptr);
+}
+
