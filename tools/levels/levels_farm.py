@@ -37,4 +37,21 @@ def lv41():
     return L
 
 
-LEVELS = [lv41]
+def lv42():
+    """The yard: two dogs on the fences; the arm zig-zags up through the gaps and over the
+    sunflower pole to the milk can."""
+    L = backdrop(Level(42, "farm"), "bg_yard.svg")
+    L.wall("FenceLow", -1.5, -2.0, 6.0, 0.5)
+    L.wall("FenceHigh", 1.5, 1.5, 6.0, 0.5)
+    dog(L, "DogLow", -1.7, -1.25)
+    dog(L, "DogHigh", 0.6, 2.25, flip=True)
+    L.post("Pole", 0.6, 4.1)
+    L.prop("Kennel", ART + "kennel.svg", 3.3, -5.7, order=0)
+    L.prop("Sunflower", ART + "sunflower.svg", -0.9, 2.95, order=0)
+    L.prop("Trough", ART + "trough.svg", 0.9, -6.1, order=0)
+    L.prop("Barrel", ART + "barrel.svg", -3.8, -1.05, order=0)
+    L.target(ART + "milk_can.svg", 3.0, 2.35, size=1.0, marker_dy=1.2)
+    return L
+
+
+LEVELS = [lv41, lv42]
