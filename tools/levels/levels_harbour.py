@@ -118,23 +118,27 @@ def lv53():
 
 
 def lv54():
-    """Long wrap prototype."""
+    """Long wraps: gangways from both sides of the dock make a ladder, and the arm snakes up it
+    round the mooring post at every turn."""
     L = Level(54, "harbour")
-    x0, x1, gap, r = -1.0, 2.6, 1.15, 0.4
-    ys = [-4.3 + 1.5 * k for k in range(6)]
-    for i, y in enumerate(ys):
-        if i % 2 == 0:   # from the left side, bollard on the right
-            b = x1 - gap - r
-            L.wall(f"Quay{i}", (x0 - 0.3 + b) / 2, y, b - x0 + 0.3, 0.4)
+    x0, x1, gap, rb = -1.4, 2.9, 1.15, 0.42
+    for i in range(5):
+        y = -4.1 + 1.6 * i
+        if i % 2 == 0:  # from the left side, its post on the right
+            b = x1 - gap - rb
+            L.wall(f"Gangway{i}", (x0 + b) / 2, y, b - x0, 0.4)
         else:
-            b = x0 + gap + r
-            L.wall(f"Quay{i}", (x1 + 0.3 + b) / 2, y, x1 + 0.3 - b, 0.4)
-        L.add(node(f"Bollard{i}", pos=(b, y), layer=WALL, comps=[
-            sprite("sprites/harbour/post.svg", "Props", 3, size=(2 * r + 0.1, 2 * r + 0.1)), circle(r)]))
-    L.wall("SideL", x0 - 0.25, 0.4, 0.5, 10.0)
-    L.wall("SideR", x1 + 0.25, -0.9, 0.5, 9.2)
-    L.target("sprites/common/bag.svg", 0.8, 4.7, marker_dy=1.0)
+            b = x0 + gap + rb
+            L.wall(f"Gangway{i}", (x1 + b) / 2, y, x1 - b, 0.4)
+        bollard(L, f"Post{i}", b, y, rb)
+    L.wall("DockL", x0 - 0.25, 0.05, 0.5, 9.3)
+    L.wall("DockR", x1 + 0.25, -1.6, 0.5, 9.0)
+    L.prop("Coil", H + "rope_coil.svg", -3.3, -0.2, order=0)
+    L.prop("Buoy", H + "buoy.svg", 3.9, -3.6, order=0)
+    L.prop("Gull", H + "gull.svg", -3.0, 3.6, order=0)
+    L.prop("GullB", H + "gull.svg", 3.7, 4.3, order=0, scale=0.8)
+    L.target(H + "bottle_ship.svg", 0.75, 4.25, size=1.0, marker_dy=0.95)
     return L
 
 
-LEVELS = [lv51, lv52, lv53]
+LEVELS = [lv51, lv52, lv53, lv54]
