@@ -3,12 +3,16 @@ touched, prizes that leave a copy behind)."""
 from levelkit import *  # noqa: F401,F403
 
 
-def bucket(L, name, x, y, load, hooks=()):
-    """A bucket on a rope from the hook at (x, y); `load` is where it hangs from at the start (it
-    swings to the mirror side), `hooks` are pegs the rope wraps round (world positions)."""
+def bucket(L, name, x, y, load=None, hooks=(), peg=False):
+    """A bucket on a rope from the hook at (x, y); `load` is where it hangs at the start (it swings
+    to the mirror side), `peg` keeps the rig's own peg, `hooks` are more pegs the rope wraps round
+    (world positions)."""
     n = tagged(name, "prefabs/traps/SwingingBucket", x, y)
-    n["overrides"] = {"Load": {"transform": {"position": P(load[0] - x, load[1] - y)}},
-                      "Post": {"active": False}}
+    n["overrides"] = {}
+    if load:
+        n["overrides"]["Load"] = {"transform": {"position": P(load[0] - x, load[1] - y)}}
+    if not peg:
+        n["overrides"]["Post"] = {"active": False}
     if hooks:
         n["children"] = [node(f"Peg{i}", pos=(hx - x, hy - y), layer=13, comps=[
             sprite("sprites/traps/hook.svg", "Props", 2), {"type": "BoxCollider2D", "size": [0.3, 0.3]}])
@@ -31,4 +35,18 @@ def lv21():
     return L
 
 
-LEVELS = [lv21]
+def lv22():
+    """The kite on the hedge top: the bucket under it whips round its peg; the arm climbs the far
+    side, clear of the swing."""
+    L = Level(22, "park")
+    L.wall("Ledge", -0.8, 3.9, 7.4, 0.5)
+    L.wall("Hedge", 0.0, -1.0, 4.6, 0.5)
+    bucket(L, "Bucket", -1.2, 3.65, peg=True)
+    L.prop("Tree", "sprites/park/tree.svg", 3.2, -5.0, order=0)
+    L.prop("House", "sprites/park/duck_house.svg", -0.3, -5.9, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 1.3, -4.6, order=0)
+    L.target("sprites/park/kite.svg", 0.0, 4.95, size=1.1, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv21, lv22]
