@@ -20,6 +20,29 @@ def backdrop(L, name):
     return L
 
 
+def mouse_traps(L, name, x, y, spots):
+    """A set of mouse traps around (x, y): `spots` are (dx, dy, armed, rot); the ones laid out
+    sprung are cleared away when the level starts, so only the armed ones are left to dodge."""
+    names = [f"Trap{i + 1}" for i in range(len(spots))]
+    armed = "sprites/traps/mouse_trap.svg"
+    sprung = "sprites/traps/mouse_trap_sprung.svg"
+    over, extra = {}, []
+    for i, (dx, dy, on, rot) in enumerate(spots):
+        t = {"transform": {"position": P(dx, dy), "rotation": r(rot)},
+             "components": [{"type": "SpriteRenderer", "sprite": armed if on else sprung}]}
+        if i < 3:
+            over[names[i]] = t
+        else:
+            extra.append(node(names[i], pos=(dx, dy), rot=rot, tag="Player", layer=HAZARD, comps=[
+                sprite(armed if on else sprung, "Hazards", 1), box(1.2, 0.5, trigger=True)]))
+    n = tagged(name, "prefabs/traps/MouseTraps", x, y,
+               comps=[{"type": "BayChuotLV200", "BayChuotOff": [f"{name}/{t}" for t in names]}])
+    n["overrides"] = over
+    if extra:
+        n["children"] = extra
+    return L.add(n)
+
+
 def lv41():
     """The guard dog dozes in the yard right across the way to the nest; over the hay roll and
     down onto the loft."""
@@ -54,4 +77,19 @@ def lv42():
     return L
 
 
-LEVELS = [lv41, lv42]
+def lv43():
+    """The granary loft: mouse traps round the trapdoor; up through it and over the beam hook,
+    or the arm lies across the trap by the cheese."""
+    L = Level(43, "farm")
+    L.wall("FloorLeft", -2.6, -1.0, 3.8, 0.5)
+    L.wall("FloorRight", 2.6, -1.0, 3.8, 0.5)
+    mouse_traps(L, "Traps", 0.0, -0.5, [(-1.25, 0, True, 0), (0, 0, False, 0), (1.55, 0, True, 0)])
+    L.post("Hook", 1.6, 1.4)
+    L.prop("Sacks", ART + "hay.svg", -3.3, -0.15, order=0)
+    L.prop("Barrel", ART + "barrel.svg", 3.6, -5.9, order=0)
+    L.prop("Lantern", ART + "lantern.svg", -2.0, 3.2, order=0)
+    L.target(ART + "cheese.svg", 3.35, -0.3, size=0.9, marker_dy=1.05)
+    return L
+
+
+LEVELS = [lv41, lv42, lv43]
