@@ -141,4 +141,20 @@ def lv54():
     return L
 
 
-LEVELS = [lv51, lv52, lv53, lv54]
+def lv55():
+    """A crate swings low over the water and a piranha leaps up from it: the arm threads the gap
+    between them, from the piling to the crates on the boat."""
+    L = Level(55, "harbour")
+    L.wall("Piling", -1.5, -3.65, 0.5, 6.1)
+    L.prop("Lamp", H + "buoy.svg", -1.5, -0.05, order=3)
+    piranha(L, "Piranha", 0.55, -4.4, up=3.0, width=0.6)
+    L.prop("Boat", H + "boat.svg", 3.0, -5.0, order=0, scale=[0.75, 1, 1])
+    L.wall("Cargo", 3.05, -2.3, 1.3, 3.0, spr=H + "crate_stack.svg", collider=(1.3, 2.9))
+    L.prop("Gantry", H + "jib.svg", 0.0, 5.35, order=-1)
+    swinging_crate(L, "Crate", (0.3, 5.0), (-2.0, -3.4))
+    L.prop("Gull", H + "gull.svg", 2.6, 4.3, order=0)
+    L.target(H + "anchor_gold.svg", 3.05, -0.25, size=1.0, marker_dy=1.1)
+    return L
+
+
+LEVELS = [lv51, lv52, lv53, lv54, lv55]
