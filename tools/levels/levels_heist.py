@@ -202,4 +202,51 @@ def lv76():
     return L
 
 
-LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76]
+def camera(L, name, x, y, rot, shows, reach=3.2, light=None):
+    """A wall camera whose view runs down its eye's -y, turned by rot degrees: an arm or hand in the
+    view shows `shows` (a laser cage) and puts the green light out. The view is `name`/Eye."""
+    light = light or name + "Light"
+    right = rot < 0  # a camera on the right wall looks left
+    L.add(node(name, pos=(x, y), comps=[sprite("sprites/traps/camera.svg", "Hazards", 1, flipX=not right)], children=[
+        node("Eye", rot=rot, layer=REACTIVE, comps=[
+            # The view is the drawn cone, narrow at the lens.
+            {"type": "PolygonCollider", "isTrigger": True,
+             "points": [[-0.15, 0.2], [0.15, 0.2], [0.53, r(0.2 - reach)], [-0.53, r(0.2 - reach)]]},
+            {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": shows, "objectOff": [light]}],
+            children=[node("View", pos=(0, 0.2 - reach / 2), scale=[0.75, r(reach / 2.45), 1], comps=[
+                sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.3, 0.3, 0.35])])]),
+    ]))
+    L.add(node(light, pos=(x + (-0.35 if right else 0.35), y + 0.3),
+               comps=[sprite("sprites/common/hint_dot.svg", "Effects", 2, color=[0.4, 1, 0.4, 1])]))
+
+
+def cage(L, name, x, y, size=2.2):
+    """The laser cage a camera drops round the prize."""
+    s = size / 3.0
+    return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, active=False, scale=[r(s), r(s), 1], comps=[
+        sprite(ART + "laser_grid.svg", "Hazards", 3), box(3.0 * 0.8, 3.0 * 0.8, trigger=True)]))
+
+
+def lv77():
+    """The camera hall: a camera watches the low corner of the middle floor, another the far side
+    of the gap, and a spotlight blinks over the gap. Spotted, and a laser cage drops round the egg.
+    Smoke from the vent blinds the left camera now and then."""
+    L = Level(77, "heist")
+    L.wall("ShelfLow", -1.55, 0.9, 5.9, 0.5)
+    L.wall("ShelfHigh", 1.1, 3.6, 6.8, 0.5)
+    camera(L, "CamLeft", -4.1, 1.8, 80, ["Cage"], reach=2.6)
+    camera(L, "CamRight", 4.1, 0.4, -75, ["Cage"], reach=1.6)
+    L.add(tagged("Spotlight", "prefabs/traps/GuardLamp", 3.3, 3.2, scale=0.5))
+    L.prop("Vent", ART + "vent.svg", -1.0, 2.45, order=0, scale=0.7)
+    L.add(tagged("Smoke", "prefabs/traps/Smoke", -2.9, 1.75, scale=[1.2, 1.1, 1], comps=[
+        {"type": "SmokeLv18", "listBoxNvp": ["CamLeft/Eye"], "duration": 3, "timeOffStart": 2.5}]))
+    L.prop("Monitors", ART + "monitors.svg", 1.2, -4.9, order=0, scale=0.8)
+    L.prop("Desk", ART + "security_desk.svg", 1.2, -5.9, order=0, scale=0.8)
+    L.prop("Rack", ART + "server_rack.svg", -3.7, -1.7, order=0, scale=0.7)
+    L.prop("Case", ART + "display_case.svg", -3.25, 4.55, order=0, scale=0.9)
+    cage(L, "Cage", -3.25, 4.7)
+    L.target(ART + "egg.svg", -3.25, 4.75, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77]
