@@ -49,4 +49,27 @@ def lv22():
     return L
 
 
-LEVELS = [lv21, lv22]
+def pond(L, name, x, y, delay=None, speed=None):
+    """The piranha pond; (x, y) is its water line's middle (the fish leaps about 2 units above)."""
+    n = tagged(name, "prefabs/traps/PiranhaPond", x, y - 0.3)
+    over = {k: v for k, v in (("delayMove", delay), ("moveSpeed", speed)) if v is not None}
+    if over:
+        n["components"] = [dict({"type": "PiranhaTrap"}, **over)]
+    return L.add(n)
+
+
+def lv23():
+    """The duck pond: the piranha leaps where the arm would sag; a stump holds the arm high over
+    the water and the reeds."""
+    L = Level(23, "park")
+    pond(L, "Pond", 0.9, -5.7)
+    L.post("Stump", -0.6, -1.8)
+    L.wall("Reeds", 2.9, -4.8, 0.5, 3.6)
+    L.prop("House", "sprites/park/duck_house.svg", 3.65, -3.0, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", -2.6, 2.6, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 2.2, 1.2, order=0)
+    L.target("sprites/park/rubber_duck.svg", 3.65, -5.75, size=1.0, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv21, lv22, lv23]
