@@ -157,4 +157,22 @@ def lv55():
     return L
 
 
-LEVELS = [lv51, lv52, lv53, lv54, lv55]
+def lv56():
+    """Two cranes: one runs its load out past the jib's end, the other swings a crate just above
+    the cargo on the jib. Wide round the pile, over the jib's end, low over the cargo."""
+    L = Level(56, "harbour")
+    rail(L, "Jib", -1.8, 4.7, 1.6)
+    crane_hook(L, "Crane", 1.15, 2.6, -1.6, -0.3)
+    L.wall("Pile", -3.5, -1.25, 0.5, 3.5)
+    L.prop("Lamp", H + "buoy.svg", -3.5, 0.95, order=3)
+    L.wall("Cargo", 0.9, 2.42, 1.2, 1.15, spr=H + "hazard_crate.svg", collider=(1.2, 1.15))
+    L.children[-1]["components"][0].update({"sprite": H + "crate_stack.svg", "size": [1.25, 1.2]})
+    L.prop("Gantry", H + "jib.svg", 0.0, 5.85, order=-1)
+    swinging_crate(L, "Crate", (0.9, 5.5), (-0.75, -0.55))
+    L.prop("Boat", H + "boat.svg", 0.9, -3.7, order=0)
+    L.prop("Barrels", H + "barrel.svg", 3.6, -5.85, order=1)
+    L.target(H + "spyglass.svg", 3.0, 2.3, size=1.0, marker_dy=0.95)
+    return L
+
+
+LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56]
