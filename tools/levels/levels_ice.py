@@ -20,9 +20,9 @@ def laser(L, name, x, y, length, rot=0.0, emitter=True):
 
 
 def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False):
-    """A puff of frost smoke; while it hangs there the guarded colliders are off. With `every` 1.3 it
-    comes every 3 s (1.5 s shown, 1.5 s clear), so the same route works whenever a player sets off
-    on a whole number of cycles."""
+    """A puff of frost smoke; while it hangs there the guarded colliders are off (on, if reversed).
+    It switches every `every` + 0.2 s: 1.3 gives a 3 s cycle and 1.55 a 3.5 s one, short enough
+    that a player who sets off a few seconds late still finds the same gap a cycle later."""
     return L.add(tagged(name, "prefabs/traps/Smoke", x, y, scale=scale, comps=[
         {"type": "SmokeLv18", "listBoxNvp": guards, "duration": every, "timeOffStart": first,
          "DaoChieu": reversed_}]))
@@ -103,4 +103,25 @@ def lv64():
     return L
 
 
-LEVELS = [lv61, lv62, lv63, lv64]
+def fog(L, name, x, y, w, h):
+    """The freezing part of a frost cloud: off until its smoke (reversed) switches it on."""
+    return L.add(node(name, pos=(x, y), tag="Player3", layer=HAZARD, comps=[box(w, h, trigger=True, enabled=False)]))
+
+
+def lv65():
+    """The frost well: a cannon guards the slot under the wall, and freezing fog puffs over the
+    well's mouth. Go over the top and down while the air is clear."""
+    L = Level(65, "ice")
+    L.wall("Ledge", -1.25, -1.0, 6.5, 0.45)
+    L.wall("WellWall", -1.2, 2.3, 0.45, 3.4)
+    L.add(snow_cannon("Cannon", -0.5, -0.15, rot=32, flip=True))
+    fog(L, "Fog", -2.95, 0.62, 2.9, 0.3)
+    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=2.05, scale=[1.25, 0.6, 1], every=1.55, reversed_=True)
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", 1.4, 4.9, order=0, scale=0.9)
+    L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
+    L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -0.2, order=0, scale=0.8)
+    L.target("sprites/common/trophy.svg", -3.3, -0.2, marker_dy=1.05)
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64, lv65]
