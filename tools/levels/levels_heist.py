@@ -249,4 +249,26 @@ def lv77():
     return L
 
 
-LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77]
+def lv78():
+    """The boiler room: under the first wall past the bombs, up the middle between them, under the
+    spring fist over the second wall and below the swinging bucket, down to the watch. It opens
+    the hatch to the vault."""
+    L = Level(78, "heist")
+    L.wall("WallLeft", -1.2, 1.35, 0.5, 9.7)
+    L.wall("WallRight", 1.6, -2.0, 0.5, 9.0)
+    L.add(tagged("Fist", "prefabs/traps/SpringFist", -0.45, 4.0, rot=180))
+    swinging(L, "Bucket", (3.3, 6.1), (1.5, 4.65), prefab="SwingingBucket")
+    L.prop("Hook", ART + "wall_h.svg", 3.3, 6.05, order=0, scale=0.5)
+    bombs(L, [(0.0, -6.0), (-0.45, 2.55), (4.0, -2.2)])
+    L.prop("Boiler", ART + "boiler.svg", -3.0, -1.5, order=0)
+    L.prop("Vent", ART + "vent.svg", -3.0, 3.6, order=0)
+    L.add(node("Hatch", pos=(-3.0, 3.6), comps=[sprite(ART + "vault_door.svg", "Props", 1)], scale=0.6))
+    L.add(node("HatchOpen", pos=(-6.2, 3.6)))
+    L.prop("Stand", ART + "display_case.svg", 3.1, -5.75, order=0, scale=0.75)
+    L.target(ART + "watch.svg", 3.1, -4.95, marker_dy=1.1,
+             effect={"type": "TargetEffect", "target": "CHANGEPOS", "targetTrue": True,
+                     "objChangePos": "Hatch", "winTargetPos": "HatchOpen"})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77, lv78]
