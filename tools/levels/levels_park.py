@@ -72,4 +72,20 @@ def lv23():
     return L
 
 
-LEVELS = [lv21, lv22, lv23]
+def lv24():
+    """Two ponds, one on the ground and one on the terrace: the stump lifts the arm over the low
+    fish, the tall stump keeps it over the high one on the way to the ice cream."""
+    L = Level(24, "park")
+    pond(L, "PondLow", -0.8, -5.7)
+    L.post("Stump", -1.0, -2.9)
+    L.wall("Terrace", -1.15, -1.2, 6.7, 0.5)
+    pond(L, "PondHigh", 0.3, 0.3, delay=1.0)
+    L.post("StumpHigh", 0.6, 4.3)
+    L.prop("Fountain", "sprites/park/fountain.svg", 2.9, -5.7, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.2, order=0)
+    L.prop("Branch", "sprites/park/beam.svg", -3.1, 2.7, order=1)
+    L.target("sprites/park/ice_cream.svg", -3.3, 3.45, size=1.0, marker_dy=1.2)
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24]
