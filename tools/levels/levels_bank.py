@@ -1,0 +1,81 @@
+"""Levels 31-40: the bank. Lamps that blink over the loot, a guard lamp, cameras and alarms, and
+prizes that open doors; level 40 empties the vault with all of them at once.
+
+The lamps keep a 3 s beat (a lamp row switches every 1.5 s, a guard lamp every 1.5 s): whenever
+someone starts dragging, the lamps are in the same phase 3 s later, so a route that slips through
+on one beat slips through on the next."""
+from levelkit import *  # noqa: F401,F403
+
+ART = "sprites/bank/"
+BEAT = 1.5
+
+
+def lamp_row(L, name, xs, y, wait=BEAT, reach=None):
+    """Three small lamps hung at height y over the given x (world); they light up together.
+    `reach` stretches the light cones downwards (1 = the prefab's cone)."""
+    cx = sum(xs) / len(xs)
+    n = tagged(name, "prefabs/traps/LampRow", cx, y, comps=[{"type": "LampTrap", "timeDelay": wait}])
+    over = {}
+    for i, x in enumerate(xs):
+        over[f"Lamp{i + 1}"] = {"transform": {"position": P(x - cx, 0)}}
+        if reach:
+            over[f"Lamp{i + 1}/Light"] = {"transform": {"position": P(0, -0.25 - 1.2 * reach),
+                                                        "scale": [1, r(reach), 1]}}
+    n["overrides"] = over
+    L.add(n)
+    # The rail they hang from: scenery, the arm does not catch on it.
+    L.add(node(name + "Rail", pos=(cx, y + 0.22), comps=[
+        sprite(ART + "lamp_rail.svg", "Props", 1, size=(max(xs) - min(xs) + 1.0, 0.3))]))
+    return n
+
+
+def wall_lamps(L, name, x, ys, wait=BEAT, reach=1.0, width=1.0):
+    """A lamp row fixed on a side wall at x, the lamps at the given heights, shining across the
+    room. `reach` and `width` scale the light cones (1 = the prefab's)."""
+    cy = sum(ys) / len(ys)
+    rot = 90 if x < 0 else -90
+    sign = 1 if x < 0 else -1
+    n = tagged(name, "prefabs/traps/LampRow", x, cy, rot=rot, comps=[{"type": "LampTrap", "timeDelay": wait}])
+    over = {}
+    for i, y in enumerate(ys):
+        # Turned a quarter, the row's x runs along the wall.
+        over[f"Lamp{i + 1}"] = {"transform": {"position": P(sign * (y - cy), 0)}}
+        over[f"Lamp{i + 1}/Light"] = {"transform": {"position": P(0, -0.25 - 1.2 * reach),
+                                                    "scale": [r(width), r(reach), 1]}}
+    n["overrides"] = over
+    L.add(n)
+    L.add(node(name + "Plate", pos=(x + 0.02 * sign, cy), rot=90, comps=[
+        sprite(ART + "lamp_rail.svg", "Props", 1, size=(max(ys) - min(ys) + 0.9, 0.3))]))
+    return n
+
+
+def pillar(L, name, x, y, w, h):
+    """A marble pillar the arm wraps round, drawn at its collider's size."""
+    return L.add(node(name, pos=(x, y), layer=WALL, comps=[
+        sprite(ART + "pillar.svg", "Props", 2, size=(w, h)), box(w, h)]))
+
+
+def guard_lamp(L, name, x, y, wait=BEAT - 0.2):
+    """The big lamp: lit from the start, it goes dark and lights again every `wait` + 0.2 s."""
+    return L.add(tagged(name, "prefabs/traps/GuardLamp", x, y, comps=[{"type": "LampOnOff", "timeDelay": wait}]))
+
+
+def lv31():
+    """The teller hall: lamps on the wall blink across the way up past the counter's pillar; go
+    round the desk and slip past while they are dark."""
+    L = Level(31, "bank")
+    L.wall("Desk", -1.5, -2.6, 6.0, 0.5)
+    L.wall("Counter", 1.6, 1.0, 5.8, 0.5)
+    pillar(L, "Pillar", -1.3, 1.0, 0.6, 2.4)
+    L.prop("CounterTop", ART + "counter.svg", 2.7, 2.1, order=1, scale=0.9)
+    wall_lamps(L, "Lamps", -4.3, (0.8, 1.0, 1.2), reach=0.79, width=0.5)
+    L.prop("Ledgers", ART + "ledgers.svg", -3.2, -1.85, order=1)
+    L.prop("DeskLamp", ART + "banker_lamp.svg", -0.6, -1.75, order=1)
+    L.prop("Clock", ART + "wall_clock.svg", -2.9, 4.6, order=0, scale=0.9)
+    L.prop("Ropes", ART + "stanchion.svg", 1.4, -6.0, order=0)
+    L.prop("Plant", "sprites/house/plant.svg", 3.9, -5.55, scale=0.8, order=1)
+    L.target(ART + "cash_bundle.svg", 2.7, 3.35, marker_dy=1.05)
+    return L
+
+
+LEVELS = [lv31]
