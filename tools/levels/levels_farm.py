@@ -92,4 +92,21 @@ def lv43():
     return L
 
 
-LEVELS = [lv41, lv42, lv43]
+def lv44():
+    """The pantry shelves: traps wait on both boards; the arm climbs the zig-zag high under each
+    board and over the peg, never lying flat along a shelf."""
+    L = Level(44, "farm")
+    L.wall("ShelfLow", 1.5, -2.5, 6.0, 0.5)
+    L.wall("ShelfHigh", -1.5, 0.8, 6.0, 0.5)
+    mouse_traps(L, "LowTraps", 0.0, -2.0, [(-0.3, 0, False, 0), (0.9, 0, True, 0), (2.6, 0, True, 0)])
+    mouse_traps(L, "HighTraps", 0.0, 1.3, [(0.9, 0, False, 0), (-1.75, 0, True, 0), (-0.45, 0, True, 0)])
+    L.post("Peg", -1.0, 3.3)
+    L.prop("Pumpkin", ART + "pumpkin.svg", 3.7, -1.7, order=0)
+    L.prop("Barrel", ART + "barrel.svg", 3.5, -5.9, order=0)
+    L.prop("Can", ART + "milk_can.svg", 1.4, -6.0, order=0)
+    L.prop("Lantern", ART + "lantern.svg", 2.8, 3.8, order=0)
+    L.target(ART + "honey_jar.svg", -3.1, 1.6, size=0.9, marker_dy=1.1)
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44]
