@@ -212,4 +212,34 @@ def lv17():
     return L
 
 
-LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17]
+def smoke(L, name, x, y, guarded, first, duration=1.3, scale=(1.0, 1.0)):
+    """Smoke that puffs over the lasers and switches their beams off while it hangs there: clear
+    for `duration` + 0.2 s, thick for as long, first thick after `first` s. With the default 1.3 s
+    the room breathes every 3 s."""
+    return L.add(tagged(name, "prefabs/traps/Smoke", x, y, scale=[scale[0], scale[1], 1], comps=[
+        {"type": "SmokeLv18", "listBoxNvp": [g + "/Beam" for g in guarded], "duration": duration,
+         "timeOffStart": first}]))
+
+
+def lv18():
+    """The smoke: two lasers shut the ruby's case, and the smoke that puffs over them every few
+    seconds switches them off. Wait for the smoke, then reach in over the case's side."""
+    L = Level(18, "museum")
+    L.prop("Glass", ART + "case_glass.svg", 1.8, -2.6, order=0)
+    L.wall("CaseLeft", 0.0, -2.6, 0.4, 3.4)
+    # The hook of the case's lid chain: the arm swings over it and drops straight in.
+    L.post("LidHook", 1.7, 2.0)
+    L.prop("Chain", ART + "chain.svg", 1.7, 0.55, order=-1)
+    L.wall("CaseRight", 3.6, -2.6, 0.4, 3.4)
+    L.wall("CaseBase", 1.8, -4.3, 4.0, 0.4)
+    laser(L, "BeamTop", 3.3, -2.05, 2.9, rot=180, alarm=False)
+    laser(L, "BeamLow", 3.3, -2.45, 2.9, rot=180, alarm=False)
+    smoke(L, "Smoke", 1.8, -2.25, ["BeamTop", "BeamLow"], first=3.6, duration=5.6, scale=(1.45, 0.9))
+    L.prop("Bust", ART + "bust.svg", -2.8, 2.0, order=0)
+    L.prop("Frame", ART + "frame.svg", 2.4, 4.3, order=0)
+    L.prop("Column", ART + "column.svg", -3.95, -4.45, order=-1)
+    L.target(ART + "ruby.svg", 2.0, -3.35, marker_dy=1.05)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17, lv18]
