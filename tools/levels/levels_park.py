@@ -88,4 +88,31 @@ def lv24():
     return L
 
 
-LEVELS = [lv21, lv22, lv23, lv24]
+def mower(L, name, sign, mower_in, mower_out, speed=0.8, rot=0):
+    """A "keep off the grass" sign: an arm across it (or the hand on it) calls the mower, which
+    drives in to `mower_in`, waits a moment and drives back out to `mower_out`."""
+    L.add(node(f"{name}Sign", pos=sign, layer=REACTIVE, rot=rot, comps=[
+        sprite("sprites/park/sign_grass.svg", "Hazards", 0), box(0.8, 1.3, trigger=True),
+        {"type": "TrapGameEffect", "trap": "TRAPMOVE", "speed": speed, "objMove": [name],
+         "pos1": [f"{name}In"], "pos2": [f"{name}Out"]}]))
+    L.add(node(name, pos=mower_out, tag="Player", layer=HAZARD, comps=[
+        sprite("sprites/park/mower.svg", "Hazards", 2, flipX=mower_in[0] > mower_out[0]),
+        box(1.6, 1.1, trigger=True)]))
+    L.add(node(f"{name}In", pos=mower_in))
+    L.add(node(f"{name}Out", pos=mower_out))
+
+
+def lv25():
+    """Keep off the grass: an arm over the sign calls the mower across the lawn; round the stump
+    the arm never touches the sign."""
+    L = Level(25, "park")
+    mower(L, "Mower", (-1.2, -1.0), (-0.4, 0.6), (-6.5, 0.6))
+    L.post("Stump", 1.0, -1.5)
+    L.prop("Flowers", "sprites/park/flower_bed.svg", 2.6, -6.2, order=1)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
+    L.prop("Bench", "sprites/park/bench.svg", 0.5, 2.6, order=0)
+    L.target("sprites/park/teddy.svg", 0.5, 3.7, size=1.1)
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24, lv25]
