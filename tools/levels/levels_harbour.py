@@ -175,4 +175,22 @@ def lv56():
     return L
 
 
-LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56]
+def lv57():
+    """Two piranhas in the basin and a crane load running above it: over the piling and the mast,
+    under the load, across to the wheelhouse roof."""
+    L = Level(57, "harbour")
+    L.wall("Piling", -1.7, -3.3, 0.5, 6.6)
+    L.prop("Lamp", H + "buoy.svg", -1.7, 0.35, order=3)
+    piranha(L, "PiranhaA", -0.4, -4.4, up=3.3, width=0.55)
+    L.wall("Mast", 1.0, -2.1, 0.4, 5.0)
+    piranha(L, "PiranhaB", 2.35, -4.4, up=2.6, width=0.55, delay=1.6)
+    L.wall("Wheelhouse", 3.6, -3.0, 1.33, 3.2, spr=H + "wheelhouse.svg", collider=(1.3, 3.15))
+    L.prop("Boat", H + "boat.svg", 2.9, -5.2, order=3, scale=[0.95, 0.8, 1])
+    L.prop("Jib", H + "jib.svg", 0.0, 5.2, order=-1)
+    crane_hook(L, "Crane", 4.85, -2.2, 2.4, 2.5, speed=2.0, wait=0.4)
+    L.prop("Gull", H + "gull.svg", 3.3, 3.4, order=0)
+    L.target(H + "captain_hat.svg", 3.6, -0.95, size=1.0, marker_dy=0.95)
+    return L
+
+
+LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57]
