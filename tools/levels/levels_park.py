@@ -115,4 +115,31 @@ def lv25():
     return L
 
 
-LEVELS = [lv21, lv22, lv23, lv24, lv25]
+def roses(L, name, x, y, scale=None):
+    """A thorny rose bush: touching it or lying the arm across it pricks (the bitten pose)."""
+    return L.add(node(name, pos=(x, y), tag="Player2", layer=HAZARD, scale=scale, comps=[
+        sprite("sprites/park/rose_bush.svg", "Hazards", 0), box(1.4, 0.85, trigger=True, center=(0, -0.05))]))
+
+
+def lv26():
+    """The balloon seller: there is always another balloon behind the one taken. The roses on the
+    planter catch a short cut; the stump carries the arm over them."""
+    L = Level(26, "park")
+    L.wall("Hedge", -1.0, -2.4, 7.0, 0.5)
+    L.wall("Planter", 0.0, -0.2, 2.5, 0.8, spr="sprites/park/flower_bed.svg", collider=(2.4, 0.6))
+    roses(L, "Roses", 0.0, 0.55)
+    L.post("Stump", 1.2, 3.5)
+    L.wall("Cart", -2.9, 2.3, 2.0, 1.6, spr="sprites/park/balloon_cart.svg", collider=(1.9, 1.3))
+    L.prop("BalloonA", "sprites/park/balloon.svg", -3.5, 4.0, order=0, rot=12)
+    L.add(node("BalloonB", pos=(-2.3, 4.1), rot=-10, comps=[
+        sprite("sprites/park/balloon.svg", "Props", 0, color=[0.55, 0.8, 1.0, 1])]))
+    # The copy made on the grab: the next balloon waits behind the first one.
+    L.add(node("Spare", pos=(-2.9, 3.75), comps=[sprite("sprites/park/balloon.svg", "Props", 1)]))
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", 0.6, -5.0, order=0)
+    L.target("sprites/park/balloon.svg", -2.9, 3.75, size=1.0, marker_dy=1.25,
+             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26]
