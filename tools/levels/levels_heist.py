@@ -35,9 +35,16 @@ def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, light=True):
     return L.add(n)
 
 
-def coins(L, pts, name="Coins"):
+def coins(L, pts, name="Coins", spr=None, scale=None):
+    """Collectables on the way home (coins, or gold bars with `spr`)."""
+    look = [{"type": "SpriteRenderer", "sprite": spr}] if spr else []
+    if scale:
+        # The coin's pulse sets its scale: pulse around the smaller size instead.
+        look.append({"type": "TweenAnimation", "to": [r(1.12 * scale), r(1.12 * scale), 1],
+                     "from": [r(0.94 * scale), r(0.94 * scale), 1]})
     L.add(node(name, children=[
-        node("target", prefab="prefabs/Coin", pos=p, comps=[{"type": "TargetEffect", "Hand": "HandRig/Hand"}])
+        node("target", prefab="prefabs/Coin", pos=p,
+             comps=look + [{"type": "TargetEffect", "Hand": "HandRig/Hand"}])
         for p in pts]))
 
 
@@ -271,4 +278,26 @@ def lv78():
     return L
 
 
-LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77, lv78]
+def lv79():
+    """The gold reserve: up by the laser, over the first wall under the lamps, down past the guard's
+    head and under the hanging wall, up the far side to the crown; the gold bars on the way home
+    come along."""
+    L = Level(79, "heist")
+    L.wall("WallFloor", -1.2, -2.0, 0.5, 9.0)
+    L.wall("WallCeiling", 1.6, 1.6, 0.5, 9.2)
+    pipe(L, "Pipe", -1.45, 6.25, 4.4)
+    lamp_row(L, "Lamps", (-3.05, -1.45, 0.15), 6.1)
+    guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2, light=False)
+    laser(L, "Fence", -4.15, 0.5, 1.2)
+    L.prop("Cart", ART + "money_cart.svg", -3.2, -1.2, order=0, scale=0.75)
+    L.prop("Lockers", ART + "lockers.svg", 3.05, -5.55, order=0, scale=0.7)
+    coins(L, [(2.4, -1.0), (0.3, 0.0), (-1.0, 3.05)], name="Bars", spr="sprites/common/gold_bar.svg",
+          scale=0.75)
+    L.prop("Case", ART + "display_case.svg", 3.1, 3.75, order=0, scale=0.9)
+    L.target("sprites/common/crown.svg", 3.1, 4.05, marker_dy=1.0,
+             effect={"type": "TargetEffect", "target": "TARGET47", "targetTrue": True, "nbtargetWin": 3,
+                     "Hand": "HandRig/Hand"})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77, lv78, lv79]
