@@ -193,4 +193,27 @@ def lv57():
     return L
 
 
-LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57]
+def lv58():
+    """Pilings stand up from the water and fenders hang down from the jetty: the arm snakes over and
+    under their mooring posts, while piranhas leap in the gaps below its dips."""
+    L = Level(58, "harbour")
+    top, low, rb = 0.8, -0.6, 0.42
+    for i, x in enumerate((-1.4, 2.6)):
+        h = top - (-6.5)
+        L.wall(f"Piling{i}", x, -6.5 + h / 2, 0.5, h)
+        bollard(L, f"PilingPost{i}", x, top, rb)
+    L.add(node("Jetty", pos=(0.0, 5.45), layer=WALL, comps=[
+        sprite(H + "pier.svg", "Props", 2, size=(9.4, 1.1)), box(9.4, 0.9)]))
+    h = 5.1 - low
+    L.wall("Fender", 0.6, low + h / 2, 0.5, h)
+    bollard(L, "FenderPost", 0.6, low, rb)
+    piranha(L, "PiranhaA", -0.55, -4.6, up=2.4, width=0.4)
+    piranha(L, "PiranhaB", 1.75, -4.6, up=2.4, width=0.4, delay=1.4)
+    L.wall("Pole", 3.75, -3.9, 0.5, 5.2)
+    L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
+    L.prop("Gull", H + "gull.svg", 2.9, 3.6, order=0)
+    L.target(H + "gold_fish.svg", 3.6, -0.8, size=1.0, marker_dy=0.95)
+    return L
+
+
+LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57, lv58]
