@@ -242,4 +242,25 @@ def lv18():
     return L
 
 
-LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17, lv18]
+def lv19():
+    """The portrait gallery: the lady in the frame is not amused to be taken. The way in along the
+    balcony runs past a snow cannon and the hall below is the guard's; go over the upper gallery
+    and come down its far end."""
+    L = Level(19, "museum")
+    L.wall("Gallery", 1.1, 1.5, 4.6, 0.5)
+    L.wall("Balcony", 1.95, -3.4, 5.1, 0.5)
+    cannon(L, "Cannon", 0.4, -2.55, aim=20)
+    guard(L, "Guard", 0.4, 2.6, -5.55, speed=1.0, wait=1.0, tag="Player2")
+    collared(L)
+    for i, x in enumerate((-3.2, -1.5, 0.2, 1.9)):
+        L.prop(f"Frame{i}", ART + "frame.svg" if i % 2 else "sprites/common/painting_a.svg", x,
+               3.6 + (0.35 if i % 2 else 0), order=0, scale=0.75 if i % 2 else 0.9)
+    L.prop("Bench", ART + "bench.svg", -0.8, -6.15, order=0)
+    L.prop("Column", ART + "column.svg", 3.95, -4.45, order=0)
+    L.target(ART + "portrait_calm.svg", 3.0, -1.0, size=1.3, marker_dy=1.15, scale=0.85,
+             effect={"type": "TargetEffect", "target": "DOIANH", "targetTrue": True, "Sprme": "target",
+                     "spr": ART + "portrait_shock.svg"})
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17, lv18, lv19]
