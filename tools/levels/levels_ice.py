@@ -124,4 +124,22 @@ def lv65():
     return L
 
 
-LEVELS = [lv61, lv62, lv63, lv64, lv65]
+def lv66():
+    """The treasury stairs: up past the seal, then not over the treasury wall, where another seal
+    sits in the gap, but through its laser door while the smoke hides the beam."""
+    L = Level(66, "ice")
+    L.wall("Floor1", -1.25, -2.6, 6.5, 0.45)
+    L.wall("Floor2", 1.25, 0.9, 6.5, 0.45)
+    L.wall("TreasuryWall", 2.0, 3.75, 0.45, 2.7)
+    L.add(seal("Seal", -0.9, -1.8, frost=True))
+    L.add(seal("SealTop", 2.1, 5.62, flip=True))
+    laser(L, "Door", 2.0, 1.75, 1.3, rot=90)
+    smoke(L, "Smoke", 1.85, 1.8, ["Door/Beam"], first=0.15, scale=[0.75, 1.0, 1], every=1.55)
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", 3.3, 4.7, order=0, scale=0.8)
+    L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -4.8, order=0)
+    L.prop("Snowman", "sprites/ice/snowman.svg", -3.4, 3.3, order=0, scale=0.8)
+    L.target("sprites/common/gold_bar.svg", 3.0, 1.55, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66]
