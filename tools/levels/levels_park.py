@@ -142,4 +142,20 @@ def lv26():
     return L
 
 
-LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26]
+def lv27():
+    """Between the bucket and the piranha: the stump holds the arm in the narrow band over the
+    pond and under the swing, on the way to the binoculars behind the reeds."""
+    L = Level(27, "park")
+    pond(L, "Pond", 0.3, -5.7)
+    L.post("Stump", -2.2, -3.1)
+    L.wall("Reeds", 2.9, -4.75, 0.5, 3.7)
+    L.prop("Beam", "sprites/park/beam.svg", 0.5, 2.15, order=3)
+    bucket(L, "Bucket", 0.5, 1.9, (2.5, -0.6))
+    L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.7, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.0, order=0)
+    L.prop("House", "sprites/park/duck_house.svg", 3.65, -2.0, order=0)
+    L.target("sprites/park/binoculars.svg", 3.7, -5.6, size=1.0, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27]
