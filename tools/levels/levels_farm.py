@@ -14,6 +14,89 @@ def dog(L, name, x, y, flip=False):
     return L.add(n)
 
 
+# ---------------------------------------------------------------------------------------------
+# The farm animals (skeleton data, anims/farm_*.json). Positions in world units from the animal's
+# origin, which stands where its hazard box is centred when it is up on its feet.
+
+
+def farm_anims():
+    cow = {
+        "parts": [
+            {"name": "tail", "sprite": ART + "cow_tail.svg", "position": [-1.12, 0.05]},
+            {"name": "legs", "sprite": ART + "cow_legs.svg", "position": [0, -0.62]},
+            {"name": "body", "sprite": ART + "cow_body.svg", "position": [0, 0.15]},
+            {"name": "head", "sprite": ART + "cow_head.svg", "position": [1.2, 0.55]},
+        ],
+        "animations": {
+            "stand": {"duration": 1.6, "parts": {
+                "tail": {"rotation": [[0, 0], [0.8, 18], [1.6, 0]]},
+                "head": {"rotation": [[0, 0], [0.8, -4], [1.6, 0]]}}},
+            # Folds her legs and settles on the straw (played once, then she stays down).
+            "lie": {"duration": 1.2, "parts": {
+                "legs": {"scale": [[0, 1, 1], [1.2, 1, 0.15]], "position": [[0, 0, -0.62], [1.2, 0, -0.95]],
+                         "alpha": [[0, 1], [0.9, 1], [1.2, 0]]},
+                "body": {"position": [[0, 0, 0.15], [1.2, 0, -0.45]]},
+                "tail": {"position": [[0, -1.12, 0.05], [1.2, -1.12, -0.5]], "rotation": [[0, 0], [1.2, 60]]},
+                "head": {"position": [[0, 1.2, 0.55], [1.2, 1.25, -0.1]], "rotation": [[0, 0], [1.2, -8]]}}},
+            # Lowers her head to the grass and keeps it there.
+            "graze": {"duration": 1.0, "parts": {
+                "head": {"position": [[0, 1.2, 0.55], [1.0, 1.35, -0.35]], "rotation": [[0, 0], [1.0, -28]]},
+                "tail": {"rotation": [[0, 0], [0.5, 14], [1.0, 4]]}}},
+        },
+    }
+    sheep = {
+        "parts": [
+            {"name": "body", "sprite": ART + "sheep_body.svg", "position": [0, 0]},
+            {"name": "head", "sprite": ART + "sheep_head.svg", "position": [0.85, 0.35]},
+        ],
+        "animations": {
+            "stand": {"duration": 1.4, "parts": {
+                "head": {"position": [[0, 0.85, 0.35], [0.7, 0.85, 0.42], [1.4, 0.85, 0.35]]}}},
+            # Curls up and dozes off (played once).
+            "sleep": {"duration": 1.0, "parts": {
+                "body": {"scale": [[0, 1, 1], [1.0, 1.06, 0.78]], "position": [[0, 0, 0], [1.0, 0, -0.18]]},
+                "head": {"position": [[0, 0.85, 0.35], [1.0, 0.72, -0.22]], "rotation": [[0, 0], [1.0, -20]]}}},
+        },
+    }
+    rooster = {
+        "parts": [{"name": "body", "sprite": ART + "rooster.svg", "position": [0, 0]}],
+        "animations": {
+            "stand": {"duration": 1.0, "parts": {
+                "body": {"rotation": [[0, 0], [0.5, 3], [1.0, 0]]}}},
+            # Throws his head back and crows; holds the pose.
+            "crow": {"duration": 0.6, "parts": {
+                "body": {"rotation": [[0, 0], [0.6, 14]], "scale": [[0, 1, 1], [0.6, 1.05, 1.08]]}}},
+            # Bends down to the grain.
+            "peck": {"duration": 0.5, "parts": {
+                "body": {"rotation": [[0, 0], [0.5, -30]], "position": [[0, 0, 0], [0.5, 0.08, -0.12]]}}},
+        },
+    }
+    return {"farm_cow": cow, "farm_sheep": sheep, "farm_rooster": rooster}
+
+
+def write_farm_anims():
+    for name, a in farm_anims().items():
+        dump(os.path.join(RES, "anims", name + ".json"), a)
+
+
+def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2", flip=False):
+    """A farm animal: its hazard box (w x h around `centre`, none if w is 0) fits the pose it is set
+    into when the level starts; the skeleton is the child "Look" (mirrored there, so the box never
+    gets a negative scale)."""
+    look = node("Look", scale=[-1, 1, 1] if flip else None, comps=[
+        {"type": "SkeletonAnimation", "skeletonData": f"anims/farm_{kind}.json", "AnimationName": anim,
+         "loop": True, "sortingLayerName": "Hazards", "sortingOrder": 2}])
+    comps = [box(w, h, trigger=True, center=centre)] if w else None
+    return L.add(node(name, pos=(x, y), tag=tag if w else None, layer=HAZARD if w else None, comps=comps,
+                      children=[look]))
+
+
+def wake_up(L, name, animals):
+    """Sets each animal into its pose when the level starts: `animals` are (object, animation)."""
+    return L.add(node(name, comps=[{"type": "TrapGameEffect", "trap": "SETANI", "Chay": [a + "/Look" for a, _ in animals],
+                                    "nameAnim": [n for _, n in animals]}]))
+
+
 def backdrop(L, name):
     """Swaps the barn's backdrop for another farm picture (the yard, the hen house...)."""
     L.children[0]["components"][0]["sprite"] = ART + name
@@ -109,4 +192,22 @@ def lv44():
     return L
 
 
-LEVELS = [lv41, lv42, lv43, lv44]
+def lv45():
+    """The cowshed at milking time: Daisy lies down in the straw and the bull stays on his feet;
+    the bell hangs between them, reached over the lying cow from the beam's hook."""
+    L = Level(45, "farm")
+    L.wall("Beam", 1.75, -2.5, 5.5, 0.5)
+    L.post("Hook", 1.35, -4.35)
+    animal(L, "Daisy", "cow", 0.0, -5.55, 2.3, 1.05, centre=(0, -0.5))
+    animal(L, "Bull", "cow", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
+    animal(L, "Rooster", "rooster", 2.9, -1.55, 0, 0)
+    wake_up(L, "Milking", [("Daisy", "lie"), ("Rooster", "crow")])
+    L.prop("Bale", ART + "hay.svg", -1.6, -1.7, order=0)
+    L.prop("Lantern", ART + "lantern.svg", -2.2, 2.6, order=0)
+    L.target(ART + "cowbell.svg", 2.35, -5.95, size=0.9, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44, lv45]
+
+write_farm_anims()
