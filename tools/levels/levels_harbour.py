@@ -216,4 +216,31 @@ def lv58():
     return L
 
 
-LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57, lv58]
+def lv59():
+    """The container yard: the arm snakes up a ladder of gangways round their mooring posts, then
+    comes over the dock wall under the crane's load and drops under a swinging crate to the map."""
+    L = Level(59, "harbour")
+    x0, x1, gap, rb = -1.4, 2.2, 1.15, 0.42
+    for i in range(3):
+        y = -4.0 + 1.6 * i
+        if i % 2 == 0:
+            b = x1 - gap - rb
+            L.wall(f"Gangway{i}", (x0 + b) / 2, y, b - x0, 0.4)
+        else:
+            b = x0 + gap + rb
+            L.wall(f"Gangway{i}", (x1 + b) / 2, y, x1 - b, 0.4)
+        bollard(L, f"Post{i}", b, y, rb)
+    L.wall("DockL", x0 - 0.25, -2.2, 0.5, 4.8)
+    L.wall("DockR", x1 + 0.25, -2.95, 0.5, 7.1)
+    L.wall("Shelf", -3.25, -3.0, 2.7, 0.5)
+    rail(L, "Jib", -4.7, 3.4, 3.4)
+    L.prop("Tower", H + "crane_tower.svg", 3.75, 5.1, order=-2)
+    crane_hook(L, "Crane", 3.0, 1.8, -1.6, 1.95, speed=1.6, wait=0.5)
+    swinging_crate(L, "Crate", (-3.85, 3.15), (0.3, -2.2))
+    L.prop("Stack", H + "crate_stack.svg", 3.5, -5.05, order=0)
+    L.prop("Barrel", H + "barrel.svg", -3.9, -2.0, order=0)
+    L.target(H + "map.svg", -2.8, -2.25, size=1.0, marker_dy=0.95)
+    return L
+
+
+LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57, lv58, lv59]
