@@ -158,4 +158,20 @@ def lv27():
     return L
 
 
-LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27]
+def lv28():
+    """The hot-dog picnic behind the reeds: low over the pond the piranha leaps, across the middle
+    the sign calls the mower; only the tall stump carries the arm over both."""
+    L = Level(28, "park")
+    pond(L, "Pond", 0.0, -5.7)
+    L.post("Stump", -1.8, -2.6)
+    L.post("StumpHigh", -1.0, 0.2)
+    L.wall("Reeds", 2.6, -4.6, 0.5, 4.0)
+    mower(L, "Mower", (0.3, -1.6), (0.6, -1.95), (6.6, -1.95), speed=0.7)
+    L.prop("Bench", "sprites/park/bench.svg", 3.55, -6.15, order=0, scale=0.72)
+    L.prop("Tree", "sprites/park/tree.svg", 2.4, 3.4, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", -3.9, 2.2, order=0)
+    L.target("sprites/park/hotdog.svg", 3.55, -5.45, size=1.0, marker_dy=0.95)
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27, lv28]
