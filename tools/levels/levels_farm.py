@@ -208,6 +208,27 @@ def lv45():
     return L
 
 
-LEVELS = [lv41, lv42, lv43, lv44, lv45]
+def lv46():
+    """The stable: the lucky horseshoe hangs on a nail in the stall; taking it down wakes the sheep
+    hidden in the straw. Round the stall's foot, over its wall and down past the trap."""
+    L = backdrop(Level(46, "farm"), "bg_stable.svg")
+    L.wall("StallFloor", -2.3, -1.0, 4.4, 0.5)
+    L.wall("StallWall", -0.35, 0.6, 0.5, 2.7)
+    L.wall("Manger", 2.4, 2.9, 4.2, 0.5)
+    mouse_traps(L, "Traps", -1.3, -0.5, [(0, 0, True, 0), (-2.4, 0, False, 0), (2.9, 3.9, True, 0)])
+    sheep = animal(L, "Sheep", "sheep", -3.45, 0.05, 0, 0)
+    sheep["children"][0]["active"] = False
+    L.prop("Straw", ART + "hay.svg", -3.3, -0.35, order=5, layer="Hazards")
+    L.prop("Nail", "sprites/common/hint_dot.svg", -2.2, 1.05, order=0)
+    L.prop("Trough", ART + "trough.svg", 2.3, -6.1, order=0)
+    L.prop("Barrel", ART + "barrel.svg", 3.7, -5.9, order=0)
+    L.prop("Lantern", ART + "lantern.svg", 1.2, 4.4, order=0)
+    L.target(ART + "horseshoe.svg", -2.2, 0.45, size=0.9, marker_dy=1.05,
+             effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True, "objectShow": [],
+                     "objectOff": ["Nail"], "skeletonShow": ["Sheep/Look"], "skeletonOff": []})
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46]
 
 write_farm_anims()
