@@ -55,9 +55,12 @@ def pillar(L, name, x, y, w, h):
         sprite(ART + "pillar.svg", "Props", 2, size=(w, h)), box(w, h)]))
 
 
-def guard_lamp(L, name, x, y, wait=BEAT - 0.2):
-    """The big lamp: lit from the start, it goes dark and lights again every `wait` + 0.2 s."""
-    return L.add(tagged(name, "prefabs/traps/GuardLamp", x, y, comps=[{"type": "LampOnOff", "timeDelay": wait}]))
+def guard_lamp(L, name, x, y, rot=0, wait=BEAT - 0.2, reach=1.0, width=1.0):
+    """The big spotlight: lit from the start, it goes dark and lights again every `wait` + 0.2 s.
+    `reach` and `width` scale its beam (1 = the prefab's); turned, it shines along its new down."""
+    n = tagged(name, "prefabs/traps/GuardLamp", x, y, rot=rot, comps=[{"type": "LampOnOff", "timeDelay": wait}])
+    n["overrides"] = {"Light": {"transform": {"position": P(0, -0.45 - 2.4 * reach), "scale": [r(width), r(reach), 1]}}}
+    return L.add(n)
 
 
 def lv31():
@@ -78,4 +81,23 @@ def lv31():
     return L
 
 
-LEVELS = [lv31]
+def lv32():
+    """The manager's office: a spotlight on the wall sweeps the gap beside the pillar; wait for it
+    to go dark, then over the cabinet to the coin sack."""
+    L = Level(32, "bank")
+    L.wall("Desk", 2.65, -2.8, 3.7, 0.5)
+    L.wall("Cabinet", -1.9, 0.6, 5.2, 0.5)
+    pillar(L, "Pillar", 1.0, 0.6, 0.6, 2.4)
+    # The bracket closes the gap behind the lamp.
+    L.wall("Bracket", 4.3, 0.6, 0.4, 1.4)
+    guard_lamp(L, "Spotlight", 3.75, 0.6, rot=-90, reach=0.3, width=0.45)
+    L.prop("Safe", ART + "safe.svg", 3.3, -1.75, order=1)
+    L.prop("DeskLamp", ART + "banker_lamp.svg", 1.6, -1.98, order=1)
+    L.prop("Emblem", ART + "emblem.svg", 2.7, 4.3, order=0)
+    L.prop("Ledgers", ART + "ledgers.svg", -0.9, 1.35, order=1)
+    L.prop("Plant", "sprites/house/plant.svg", 3.9, -5.55, scale=0.8, order=1)
+    L.target(ART + "coin_sack.svg", -2.9, 1.5, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv31, lv32]
