@@ -263,4 +263,32 @@ def lv19():
     return L
 
 
-LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17, lv18, lv19]
+def lv20():
+    """The star of the museum: the diamond sits in its case on the top floor. The hole under the
+    case has a saw in it, the hall below is the guard's and two lasers shut the case until the
+    smoke comes. Up by the stairs, across the hall, up the far end and drop in from the hook."""
+    L = Level(20, "museum")
+    L.wall("Balcony", 1.35, -3.4, 3.9, 0.5)
+    guard(L, "Guard", 0.4, 2.6, -5.55, speed=1.0, wait=1.0, tag="Player2")
+    collared(L)
+    L.wall("GalleryLeft", -3.1, 0.3, 2.8, 0.5)
+    L.wall("GalleryRight", 1.25, 0.3, 3.5, 0.5)
+    saw(L, "Saw", -1.1, 0.3, size=1.1)
+    L.prop("Glass", ART + "case_glass.svg", -1.9, 1.55, order=0, scale=[0.85, 0.6, 1])
+    L.wall("CaseLeft", -3.4, 1.575, 0.4, 2.05)
+    L.wall("CaseRight", -0.4, 1.575, 0.4, 2.05)
+    laser(L, "BeamTop", -0.7, 2.2, 2.4, rot=180, alarm=False)
+    laser(L, "BeamLow", -0.7, 1.8, 2.4, rot=180, alarm=False)
+    smoke(L, "Smoke", -1.9, 2.0, ["BeamTop", "BeamLow"], first=4.3, duration=6.8, scale=(1.2, 0.8))
+    L.post("LidHook", -1.5, 4.2)
+    L.prop("Chain", ART + "chain.svg", -1.5, 3.1, order=-1, scale=[1, 0.5, 1])
+    L.prop("Knight", ART + "knight.svg", 2.2, 1.72, order=0)
+    L.prop("Frame", ART + "portrait_calm.svg", 1.6, 4.3, order=0, scale=0.8)
+    L.prop("Bust", ART + "bust.svg", 1.6, -2.35, order=0)
+    L.prop("Amphora", ART + "amphora.svg", -3.8, 1.28, order=0, scale=0.8)
+    L.prop("Column", ART + "column.svg", 3.95, -4.45, order=0)
+    L.target(ART + "star_diamond.svg", -1.9, 1.2, marker_dy=1.05)
+    return L
+
+
+LEVELS = [lv11, lv12, lv13, lv14, lv15, lv16, lv17, lv18, lv19, lv20]
