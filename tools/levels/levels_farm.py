@@ -229,6 +229,25 @@ def lv46():
     return L
 
 
-LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46]
+def lv47():
+    """The apple loft: a dog guards the gap under the shelf and traps wait on it; the arm goes
+    round the foot of the partition, over its top and the hook, and down past the traps."""
+    L = Level(47, "farm")
+    L.wall("Partition", 0.3, -1.0, 0.5, 6.0)
+    L.wall("Shelf", -2.9, 0.2, 3.2, 0.5)
+    L.wall("Ledge", 3.55, -1.0, 1.9, 0.5)
+    L.wall("GapFloor", -0.7, -1.8, 1.3, 0.4)
+    dog(L, "GapDog", -0.78, -1.05, flip=True)
+    dog(L, "LedgeDog", 3.6, -0.25, flip=True)
+    L.post("Hook", -2.2, 2.7)
+    mouse_traps(L, "Traps", -2.2, 0.7, [(0, 0, True, 0), (-1.3, 0, False, 0), (4.9, -6.9, True, 0)])
+    L.prop("Crate", ART + "barrel.svg", 3.7, -5.9, order=0)
+    L.prop("Pumpkin", ART + "pumpkin.svg", 1.7, -6.1, order=0)
+    L.prop("Lantern", ART + "lantern.svg", 2.3, 3.6, order=0)
+    L.target(ART + "apple_basket.svg", -3.55, 1.0, size=0.9, marker_dy=1.1)
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47]
 
 write_farm_anims()
