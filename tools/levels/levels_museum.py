@@ -186,7 +186,7 @@ def lv16():
     saw(L, "Saw", -0.43, -1.5, size=1.1)
     guard(L, "Guard", 1.0, 2.4, -5.55, speed=0.9, wait=1.0, tag="Player2")
     collared(L)
-    laser(L, "Fence", 4.3, 1.2, 4.6, rot=180)
+    laser(L, "Fence", 4.2, 1.2, 4.5, rot=180)
     L.post("FencePost", -1.1, 1.2)
     L.prop("Knight", ART + "knight.svg", -3.6, -0.08, order=0)
     L.prop("Shield", ART + "shield.svg", -2.6, 3.9, order=0)
