@@ -243,4 +243,30 @@ def lv59():
     return L
 
 
-LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57, lv58, lv59]
+def lv60():
+    """The harbour master's wheel closes the harbour: the arm snakes over two pilings and under
+    the hanging fender, piranhas leap under its dips, a crate swings over the first piling and a
+    crane load runs over the second."""
+    L = Level(60, "harbour")
+    top, low, rb = 0.6, -0.8, 0.42
+    for i, x in enumerate((-1.4, 2.6)):
+        h = top - (-6.5)
+        L.wall(f"Piling{i}", x, -6.5 + h / 2, 0.5, h)
+        bollard(L, f"PilingPost{i}", x, top, rb)
+    L.add(node("Jetty", pos=(0.0, 5.45), layer=WALL, comps=[
+        sprite(H + "pier.svg", "Props", 2, size=(9.4, 1.1)), box(9.4, 0.9)]))
+    h = 5.1 - low
+    L.wall("Fender", 0.6, low + h / 2, 0.5, h)
+    bollard(L, "FenderPost", 0.6, low, rb)
+    piranha(L, "PiranhaA", -0.55, -4.6, up=2.3, width=0.4)
+    piranha(L, "PiranhaB", 1.75, -4.6, up=2.3, width=0.4, delay=1.4)
+    L.wall("Pole", 3.75, -3.95, 0.5, 5.1)
+    swinging_crate(L, "Crate", (-1.9, 5.0), (-1.0, -1.9))
+    crane_hook(L, "Crane", 4.85, 1.6, 3.6, 3.05, speed=0.9, wait=0.5)
+    L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
+    L.prop("Buoy", H + "buoy.svg", -3.8, -2.4, order=0, scale=0.8)
+    L.target(H + "ship_wheel.svg", 3.6, -0.85, size=1.0, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv51, lv52, lv53, lv54, lv55, lv56, lv57, lv58, lv59, lv60]
