@@ -4,6 +4,8 @@ prizes that open doors; level 40 empties the vault with all of them at once.
 The lamps keep a 3 s beat (a lamp row switches every 1.5 s, a guard lamp every 1.5 s): whenever
 someone starts dragging, the lamps are in the same phase 3 s later, so a route that slips through
 on one beat slips through on the next."""
+import math
+
 from levelkit import *  # noqa: F401,F403
 
 ART = "sprites/bank/"
@@ -63,6 +65,40 @@ def guard_lamp(L, name, x, y, rot=0, wait=BEAT - 0.2, reach=1.0, width=1.0):
     return L.add(n)
 
 
+def camera(L, name, x, y, aim, length, spread, show=(), hide=(), left_wall=None):
+    """A security camera at (x, y) looking along `aim` (degrees, 0 = +x): its view is a cone
+    `length` long and `spread` wide at the far end. An arm or hand in the view shows `show` and
+    hides `hide` (the camera's green light goes off with them)."""
+    if left_wall is None:
+        left_wall = x < 0
+    a = math.radians(aim)
+    ux, uy = math.cos(a), math.sin(a)  # along the view
+    vx, vy = -uy, ux  # across it
+
+    def at(along, across):
+        return [r(along * ux + across * vx), r(along * uy + across * vy)]
+    near, half_near = 0.35, 0.15
+    cone = [at(near, -half_near), at(near, half_near), at(near + length, spread / 2), at(near + length, -spread / 2)]
+    # The picture of the view: the lamp cone, turned along the aim and stretched to the view's size.
+    sy, sx = length / 2.4, spread / 1.4
+    mid = at(near + length / 2, 0)
+    light = name + "Light"
+    L.add(node(name, pos=(x, y), layer=REACTIVE, comps=[
+        sprite("sprites/traps/camera.svg", "Hazards", 2, flipX=left_wall, flipY=True),
+        {"type": "PolygonCollider", "points": cone, "isTrigger": True},
+        {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": list(show), "objectOff": list(hide) + [light]}],
+        children=[node("View", pos=(mid[0], mid[1]), rot=aim + 90, scale=[r(sx), r(sy), 1], comps=[
+            sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.3, 0.3, 0.35])])]))
+    L.add(node(light, pos=(x + (0.05 if left_wall else -0.05), y + 0.32), comps=[
+        sprite("sprites/common/hint_dot.svg", "Effects", 2, color=[0.4, 1, 0.4, 1])]))
+
+
+def cage(L, name, x, y, size=2.4):
+    """The laser cage that drops round the prize when a camera sees the arm."""
+    return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, active=False,
+                      scale=r(size / 2.5), comps=[sprite(ART + "cage.svg", "Hazards", 3), box(2.4, 2.4, trigger=True)]))
+
+
 def lv31():
     """The teller hall: lamps on the wall blink across the way up past the counter's pillar; go
     round the desk and slip past while they are dark."""
@@ -100,4 +136,20 @@ def lv32():
     return L
 
 
-LEVELS = [lv31, lv32]
+def lv33():
+    """The gold room: the short way up on the left is on camera, and a seen arm drops a laser
+    cage round the ingots; go the long way round on the right."""
+    L = Level(33, "bank")
+    L.wall("Counter", 0.0, -2.2, 6.0, 0.5)
+    L.wall("Shelf", 0.0, 1.8, 3.2, 0.5)
+    camera(L, "Camera", -4.1, 1.2, -62, 3.6, 3.0, show=["Cage"])
+    cage(L, "Cage", 0.0, 2.75, size=2.2)
+    L.prop("Vault", ART + "vault.svg", 3.1, 4.3, order=0, scale=0.8)
+    L.prop("CounterTop", ART + "counter.svg", -1.2, -1.1, order=1, scale=0.8)
+    L.prop("Ropes", ART + "stanchion.svg", 1.9, -6.0, order=0)
+    L.prop("Clock", ART + "wall_clock.svg", 0.0, 5.0, order=0, scale=0.8)
+    L.target(ART + "gold_ingots.svg", 0.0, 2.55, marker_dy=1.1)
+    return L
+
+
+LEVELS = [lv31, lv32, lv33]
