@@ -300,4 +300,36 @@ def lv79():
     return L
 
 
-LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77, lv78, lv79]
+def lv80():
+    """The vault: three floors to climb in a zigzag, over the guard's head, low under the spring
+    fist, high over the bombs and past the laser, then into the open vault for the great diamond.
+    A camera keeps the far corner of the last climb; the sirens go off as the diamond leaves."""
+    L = Level(80, "heist")
+    L.wall("FloorOne", -1.35, -2.0, 6.3, 0.5)
+    L.wall("FloorTwo", 1.35, 0.6, 6.3, 0.5)
+    L.wall("VaultFloor", -1.25, 3.2, 6.5, 0.5)
+    guard(L, "Guard", 1.0, 1.6, -5.4, speed=0.8, wait=1.0, light=False)
+    L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.1))
+    bombs(L, [(1.6, 1.3), (3.75, 1.3)])
+    laser(L, "Fence", -4.15, 2.2, 0.95, alarm=False)
+    camera(L, "Camera", 3.9, 5.95, 0, ["Cage"], reach=2.1)
+    # The vault itself: its great door stands open behind the diamond.
+    L.prop("VaultDoor", ART + "vault_door.svg", -2.75, 4.7, order=0, scale=0.95)
+    L.prop("Stand", ART + "display_case.svg", -2.75, 4.3, order=1, scale=0.8)
+    for i, x in enumerate((-4.0, -1.5)):
+        L.add(node(f"Siren{i + 1}", pos=(x, 5.6), active=False, scale=0.8, comps=[
+            sprite("sprites/traps/alarm_on.svg", "Effects", 1), tween("Scale", (0.95, 0.95, 1), 0.25, frm=(0.7, 0.7, 1))]))
+    L.add(node("VaultLight", pos=(-2.75, 5.75), comps=[sprite("sprites/common/hint_dot.svg", "Effects", 2,
+                                                               color=[0.4, 1, 0.4, 1])]))
+    L.prop("Cart", ART + "money_cart.svg", -3.2, -1.05, order=0, scale=0.75)
+    L.prop("Lockers", ART + "lockers.svg", 3.4, -5.7, order=0, scale=0.6)
+    L.prop("Monitors", ART + "monitors.svg", -0.2, 1.75, order=0, scale=0.6)
+    cage(L, "Cage", -2.75, 4.6)
+    L.target(ART + "big_diamond.svg", -2.75, 4.6, size=1.2, marker_dy=1.1,
+             effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True,
+                     "objectShow": ["Siren1", "Siren2"], "objectOff": ["VaultLight"], "skeletonShow": [],
+                     "skeletonOff": []})
+    return L
+
+
+LEVELS = [lv71, lv72, lv73, lv74, lv75, lv76, lv77, lv78, lv79, lv80]
