@@ -174,4 +174,24 @@ def lv28():
     return L
 
 
-LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27, lv28]
+def lv29():
+    """The lemonade stand always has another glass. Two hedges, two gaps each: the sign calls the
+    mower through the near gap below, the bucket swings through the near gap above."""
+    L = Level(29, "park")
+    L.wall("HedgeLow", 0.0, -2.4, 5.6, 0.5)
+    L.wall("HedgeHigh", 0.0, 1.4, 5.6, 0.5)
+    mower(L, "Mower", (-3.65, -2.4), (-3.2, -1.35), (-6.8, -1.35), speed=0.6)
+    L.prop("Beam", "sprites/park/beam.svg", 3.0, 5.25, order=3)
+    bucket(L, "Bucket", 3.1, 5.0, (1.6, 2.6))
+    L.wall("Stand", 0.0, 2.15, 1.6, 1.0, spr="sprites/park/lemonade_stand.svg", collider=(1.4, 0.9))
+    # The copy made on the grab: the next glass waits behind the first one.
+    L.add(node("Spare", pos=(0.0, 3.25), comps=[sprite("sprites/park/lemonade.svg", "Props", 3)]))
+    L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.9, order=0)
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
+    L.prop("Flowers", "sprites/park/flower_bed.svg", 0.9, -6.25, order=1)
+    L.target("sprites/park/lemonade.svg", 0.0, 3.25, size=1.0, marker_dy=1.15,
+             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27, lv28, lv29]
