@@ -71,7 +71,25 @@ def farm_anims():
                 "body": {"rotation": [[0, 0], [0.5, -30]], "position": [[0, 0, 0], [0.5, 0.08, -0.12]]}}},
         },
     }
-    return {"farm_cow": cow, "farm_sheep": sheep, "farm_rooster": rooster}
+    hen = {
+        "parts": [{"name": "body", "sprite": ART + "hen.svg", "position": [0, 0]}],
+        "animations": {
+            "stand": {"duration": 0.8, "parts": {
+                "body": {"rotation": [[0, 0], [0.4, -4], [0.8, 0]]}}},
+            # Fluffs up and settles on the nest (played once).
+            "sit": {"duration": 0.6, "parts": {
+                "body": {"scale": [[0, 1, 1], [0.6, 1.12, 0.72]], "position": [[0, 0, 0], [0.6, 0, -0.2]]}}},
+        },
+    }
+    chick = {
+        "parts": [{"name": "body", "sprite": ART + "chick.svg", "position": [0, 0]}],
+        "animations": {
+            "hop": {"duration": 0.5, "parts": {
+                "body": {"position": [[0, 0, 0], [0.25, 0, 0.18], [0.5, 0, 0]],
+                         "scale": [[0, 1.08, 0.92], [0.25, 0.95, 1.05], [0.5, 1.08, 0.92]]}}},
+        },
+    }
+    return {"farm_cow": cow, "farm_sheep": sheep, "farm_rooster": rooster, "farm_hen": hen, "farm_chick": chick}
 
 
 def write_farm_anims():
@@ -248,6 +266,32 @@ def lv47():
     return L
 
 
-LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47]
+def lv48():
+    """The hen house: the hens settle on their nests as the level starts, leaving just room above
+    them; the rooster stands guard by the golden egg, and taking it hatches a chick."""
+    L = backdrop(Level(48, "farm"), "bg_henhouse.svg")
+    L.wall("NestsLow", 1.65, -2.4, 5.7, 0.5)
+    L.wall("NestsHigh", -1.15, -0.1, 6.7, 0.5)
+    L.post("Perch", -0.6, 2.9)
+    for name, x in (("HenA", 2.0), ("HenC", 3.85)):
+        L.prop(name + "Nest", ART + "nest.svg", x, -1.95, order=0)
+        animal(L, name, "hen", x, -1.6, 0.9, 0.55, centre=(0, -0.25))
+    L.prop("HenBNest", ART + "nest.svg", -2.05, 0.35, order=0)
+    animal(L, "HenB", "hen", -2.05, 0.7, 0.9, 0.55, centre=(0, -0.25), flip=True)
+    animal(L, "Rooster", "rooster", -0.6, 0.85, 0.9, 1.2, centre=(0, -0.05))
+    wake_up(L, "Roost", [("HenA", "sit"), ("HenC", "sit"), ("HenB", "sit"), ("Rooster", "crow")])
+    chick = animal(L, "Chick", "chick", -3.3, 0.75, 0, 0, anim="hop")
+    chick["children"][0]["active"] = False
+    L.prop("Nest", ART + "nest.svg", -3.3, 0.35, order=0)
+    L.add(node("Shells", pos=(-3.3, 0.45), active=False, comps=[sprite(ART + "egg_shells.svg", "Target", 1)]))
+    L.prop("Sack", ART + "hay.svg", -3.4, -5.95, order=0)
+    L.prop("Can", ART + "milk_can.svg", 3.7, -6.0, order=0)
+    L.target(ART + "golden_egg.svg", -3.3, 0.8, size=0.9, marker_dy=1.05,
+             effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True, "objectShow": ["Shells"],
+                     "objectOff": [], "skeletonShow": ["Chick/Look"], "skeletonOff": []})
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47, lv48]
 
 write_farm_anims()
