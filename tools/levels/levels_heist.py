@@ -8,7 +8,9 @@ ART = "sprites/heist/"
 def laser(L, name, x, y, length, rot=0, alarm=True):
     """A laser fence from its emitter at (x, y) along the emitter's facing (rot in degrees, 0 = +x).
     The beam starts just in front of the emitter and runs `length` units."""
-    over = {"Beam": {"transform": {"position": P(0.3 + length / 2, 0), "scale": [r(length / 1.07), 1, 1]}}}
+    # A touched beam zaps (the third lose pose).
+    over = {"Beam": {"tag": "Player3",
+                     "transform": {"position": P(0.3 + length / 2, 0), "scale": [r(length / 1.07), 1, 1]}}}
     if not alarm:
         over["Alarm"] = {"active": False}
     elif rot:
