@@ -99,6 +99,20 @@ def cage(L, name, x, y, size=2.4):
                       scale=r(size / 2.5), comps=[sprite(ART + "cage.svg", "Hazards", 3), box(2.4, 2.4, trigger=True)]))
 
 
+def alarm(L, name, x, y, guard_at, rot=0):
+    """An alarm pad: an arm lying across it rings it and calls the guard to `guard_at` (world)."""
+    gx, gy = guard_at
+    L.add(node(name, pos=(x, y), layer=REACTIVE, rot=rot, comps=[
+        sprite("sprites/traps/alarm_off.svg", "Hazards", 0), box(0.8, 0.8, trigger=True),
+        {"type": "TrapGameEffect", "trap": "BAODONG", "Sprme": name, "spr1": "sprites/traps/alarm_on.svg"}],
+        children=[
+            node("Guard", pos=(gx - x, gy - y), tag="Player", layer=HAZARD, active=False, rot=-rot if rot else None,
+                 comps=[sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
+                        {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
+        ]))
+    L.content["ObjectShowClose"].append(name + "/Guard")
+
+
 def lv31():
     """The teller hall: lamps on the wall blink across the way up past the counter's pillar; go
     round the desk and slip past while they are dark."""
@@ -152,4 +166,21 @@ def lv33():
     return L
 
 
-LEVELS = [lv31, lv32, lv33]
+def lv34():
+    """The bond archive: an arm across the alarm pad calls the guard up beside the bonds; loop the
+    arm under the post and it never touches the pad."""
+    L = Level(34, "bank")
+    L.wall("Cabinet", -1.35, -1.5, 6.3, 0.5)
+    L.wall("Shelf", 1.35, 2.2, 6.3, 0.5)
+    L.post("Post", -1.0, 0.0)
+    alarm(L, "Alarm", 0.2, 0.2, guard_at=(-0.4, 3.5))
+    L.prop("Ledgers", ART + "ledgers.svg", 2.9, 2.95, order=1)
+    L.prop("DeskLamp", ART + "banker_lamp.svg", 1.3, 3.05, order=1)
+    L.prop("Window", ART + "teller_window.svg", 2.6, 4.6, order=0, scale=0.8)
+    L.prop("Safe", ART + "safe.svg", -3.3, -0.45, order=1)
+    L.prop("Ropes", ART + "stanchion.svg", 2.0, -6.0, order=0)
+    L.target(ART + "bond.svg", -1.15, 2.95, marker_dy=1.0)
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34]
