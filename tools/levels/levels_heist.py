@@ -1,5 +1,7 @@
 """Levels 71-80: the great heist. Every trap met so far comes back, and they work together; the
 vault on 80 holds the biggest prize."""
+import math
+
 from levelkit import *  # noqa: F401,F403
 
 ART = "sprites/heist/"
@@ -15,7 +17,6 @@ def laser(L, name, x, y, length, rot=0, alarm=True):
         over["Alarm"] = {"active": False}
     elif rot:
         # The alarm light stays on top of the emitter whichever way the beam points.
-        import math
         a = math.radians(-rot)
         over["Alarm"] = {"transform": {"position": P(-0.8 * math.sin(a), 0.8 * math.cos(a)),
                                        "rotation": r(-rot)}}
