@@ -25,6 +25,12 @@ def bollard(L, name, x, y, r=0.42):
         sprite(H + "bollard.svg", "Props", 3, size=(2 * r + 0.08, 2 * r + 0.08)), circle(r)]))
 
 
+def timber(L, name, x, y, w, h, spr=H + "piling.svg"):
+    """A solid upright drawn at its collider's size: a wooden piling, or a boat's mast."""
+    return L.add(node(name, pos=(x, y), layer=WALL, comps=[
+        sprite(spr, "Props", 2, size=(w, h)), box(w, h)]))
+
+
 def lv51():
     """The crane swings a crate over the quay; the prize waits just under its lowest point, so the
     arm comes in low from the pier's far end."""
@@ -61,9 +67,9 @@ def lv52():
     """A piranha leaps out of the gap between the quay and the boat: the arm goes over the piling
     and the mast, high above its jump."""
     L = Level(52, "harbour")
-    L.wall("Piling", -1.2, -3.75, 0.5, 5.9)
+    timber(L, "Piling", -1.2, -3.75, 0.5, 5.9)
     L.prop("Boat", H + "boat.svg", 3.0, -5.1, order=0, scale=1.1)
-    L.wall("Mast", 1.6, -2.55, 0.4, 4.1)
+    timber(L, "Mast", 1.6, -2.55, 0.4, 4.1, spr=H + "mast.svg")
     L.prop("Lamp", H + "buoy.svg", -1.2, -0.35, order=3)
     piranha(L, "Piranha", 0.2, -4.4, up=3.0, width=0.55)
     L.prop("Gull", H + "gull.svg", 2.8, 2.6, order=0)
@@ -107,7 +113,7 @@ def lv53():
     rail(L, "Jib", -1.8, 4.7, 1.6)
     L.prop("Tower", H + "crane_tower.svg", 3.7, 3.55, order=-2)
     crane_hook(L, "Crane", 1.15, 2.6, -1.6, -0.3)
-    L.wall("Pile", -3.5, -1.25, 0.5, 3.5)
+    timber(L, "Pile", -3.5, -1.25, 0.5, 3.5)
     L.prop("Lamp", H + "buoy.svg", -3.5, 0.95, order=3)
     L.prop("Boat", H + "boat.svg", 0.4, -3.6, order=0)
     L.prop("Gull", H + "gull.svg", -2.0, 4.2, order=0)
@@ -145,7 +151,7 @@ def lv55():
     """A crate swings low over the water and a piranha leaps up from it: the arm threads the gap
     between them, from the piling to the crates on the boat."""
     L = Level(55, "harbour")
-    L.wall("Piling", -1.5, -3.65, 0.5, 6.1)
+    timber(L, "Piling", -1.5, -3.65, 0.5, 6.1)
     L.prop("Lamp", H + "buoy.svg", -1.5, -0.05, order=3)
     piranha(L, "Piranha", 0.55, -4.4, up=3.0, width=0.6)
     L.prop("Boat", H + "boat.svg", 3.0, -5.0, order=0, scale=[0.75, 1, 1])
@@ -157,21 +163,29 @@ def lv55():
     return L
 
 
+def container_stack(L, name, x, y_top, w=2.0, n=6):
+    """Shipping containers stacked up from the deck: one solid block, pictures one per box."""
+    y0 = -6.45
+    h = y_top - y0
+    step = h / n
+    kids = [node(f"Box{k}", pos=(0, -h / 2 + step * (k + 0.5)), comps=[
+        sprite(H + ("container.svg" if k % 2 == 0 else "container_green.svg"), "Props", 2, size=(w, step))])
+        for k in range(n)]
+    return L.add(node(name, pos=(x, y0 + h / 2), layer=WALL, comps=[box(w, h)], children=kids))
+
+
 def lv56():
-    """Two cranes: one runs its load out past the jib's end, the other swings a crate just above
-    the cargo on the jib. Wide round the pile, over the jib's end, low over the cargo."""
+    """The container stack: the only way to the spyglass is over the top, where the crane runs its
+    load just above the boxes; on the far side a crate swings by."""
     L = Level(56, "harbour")
-    rail(L, "Jib", -1.8, 4.7, 1.6)
-    crane_hook(L, "Crane", 1.15, 2.6, -1.6, -0.3)
-    L.wall("Pile", -3.5, -1.25, 0.5, 3.5)
-    L.prop("Lamp", H + "buoy.svg", -3.5, 0.95, order=3)
-    L.wall("Cargo", 0.9, 2.42, 1.2, 1.15, spr=H + "hazard_crate.svg", collider=(1.2, 1.15))
-    L.children[-1]["components"][0].update({"sprite": H + "crate_stack.svg", "size": [1.25, 1.2]})
-    L.prop("Gantry", H + "jib.svg", 0.0, 5.85, order=-1)
-    swinging_crate(L, "Crate", (0.9, 5.5), (-0.75, -0.55))
-    L.prop("Boat", H + "boat.svg", 0.9, -3.7, order=0)
-    L.prop("Barrels", H + "barrel.svg", 3.6, -5.85, order=1)
-    L.target(H + "spyglass.svg", 3.0, 2.3, size=1.0, marker_dy=0.95)
+    container_stack(L, "Containers", 0.2, -0.4)
+    L.prop("Jib", H + "jib.svg", 0.0, 5.2, order=-1)
+    crane_hook(L, "Crane", 4.85, -2.5, 2.5, 1.54, speed=1.8, wait=0.5)
+    swinging_crate(L, "Crate", (3.55, 4.85), (-0.65, -5.15))
+    L.prop("Barrels", H + "barrel.svg", -1.5, -5.85, order=1)
+    L.prop("Coil", H + "rope_coil.svg", 3.3, -6.1, order=1)
+    L.prop("Gull", H + "gull.svg", -2.6, 3.2, order=0)
+    L.target(H + "spyglass.svg", 2.05, -5.9, size=1.0, marker_dy=1.0)
     return L
 
 
@@ -179,10 +193,10 @@ def lv57():
     """Two piranhas in the basin and a crane load running above it: over the piling and the mast,
     under the load, across to the wheelhouse roof."""
     L = Level(57, "harbour")
-    L.wall("Piling", -1.7, -3.3, 0.5, 6.6)
+    timber(L, "Piling", -1.7, -3.3, 0.5, 6.6)
     L.prop("Lamp", H + "buoy.svg", -1.7, 0.35, order=3)
     piranha(L, "PiranhaA", -0.4, -4.4, up=3.3, width=0.55)
-    L.wall("Mast", 1.0, -2.1, 0.4, 5.0)
+    timber(L, "Mast", 1.0, -2.1, 0.4, 5.0, spr=H + "mast.svg")
     piranha(L, "PiranhaB", 2.35, -4.4, up=2.6, width=0.55, delay=1.6)
     L.wall("Wheelhouse", 3.6, -3.0, 1.33, 3.2, spr=H + "wheelhouse.svg", collider=(1.3, 3.15))
     L.prop("Boat", H + "boat.svg", 2.9, -5.2, order=3, scale=[0.95, 0.8, 1])
@@ -200,7 +214,7 @@ def lv58():
     top, low, rb = 0.8, -0.6, 0.42
     for i, x in enumerate((-1.4, 2.6)):
         h = top - (-6.5)
-        L.wall(f"Piling{i}", x, -6.5 + h / 2, 0.5, h)
+        timber(L, f"Piling{i}", x, -6.5 + h / 2, 0.5, h)
         bollard(L, f"PilingPost{i}", x, top, rb)
     L.add(node("Jetty", pos=(0.0, 5.45), layer=WALL, comps=[
         sprite(H + "pier.svg", "Props", 2, size=(9.4, 1.1)), box(9.4, 0.9)]))
@@ -209,7 +223,7 @@ def lv58():
     bollard(L, "FenderPost", 0.6, low, rb)
     piranha(L, "PiranhaA", -0.55, -4.6, up=2.4, width=0.4)
     piranha(L, "PiranhaB", 1.75, -4.6, up=2.4, width=0.4, delay=1.4)
-    L.wall("Pole", 3.75, -3.9, 0.5, 5.2)
+    timber(L, "Pole", 3.75, -3.9, 0.5, 5.2)
     L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
     L.prop("Gull", H + "gull.svg", 2.9, 3.6, order=0)
     L.target(H + "gold_fish.svg", 3.6, -0.8, size=1.0, marker_dy=0.95)
@@ -251,7 +265,7 @@ def lv60():
     top, low, rb = 0.6, -0.8, 0.42
     for i, x in enumerate((-1.4, 2.6)):
         h = top - (-6.5)
-        L.wall(f"Piling{i}", x, -6.5 + h / 2, 0.5, h)
+        timber(L, f"Piling{i}", x, -6.5 + h / 2, 0.5, h)
         bollard(L, f"PilingPost{i}", x, top, rb)
     L.add(node("Jetty", pos=(0.0, 5.45), layer=WALL, comps=[
         sprite(H + "pier.svg", "Props", 2, size=(9.4, 1.1)), box(9.4, 0.9)]))
