@@ -183,4 +183,23 @@ def lv34():
     return L
 
 
-LEVELS = [lv31, lv32, lv33, lv34]
+def lv35():
+    """The deposit vault: the box is wider than the hand, and the way home squeezes past spikes;
+    once grabbed it lets go of its edges, so only the arm's own route counts."""
+    L = Level(35, "bank")
+    L.wall("Lockers", 1.65, -2.2, 5.7, 0.5)
+    L.wall("ShelfLeft", -1.75, 1.4, 5.5, 0.5)
+    L.wall("ShelfRight", 3.45, 1.4, 2.1, 0.5)
+    L.add(tagged("Spikes", "prefabs/Spikes", 2.2, 1.4, rot=90))
+    L.add(tagged("SpikesLow", "prefabs/Spikes", 3.1, -1.75))
+    L.prop("Safe", ART + "safe.svg", 3.5, 2.45, order=1)
+    L.prop("Vault", ART + "vault.svg", 2.9, -4.6, order=0, scale=0.7)
+    L.prop("Ledgers", ART + "ledgers.svg", -0.6, 2.15, order=1)
+    L.prop("Clock", ART + "wall_clock.svg", -2.8, 4.6, order=0, scale=0.8)
+    L.target(ART + "deposit_box.svg", -2.8, 2.15, marker_dy=1.1,
+             effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
+             extra=[box(1.4, 0.9, trigger=True)])
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34, lv35]
