@@ -55,7 +55,8 @@ def farm_anims():
             # Curls up and dozes off (played once).
             "sleep": {"duration": 1.0, "parts": {
                 "body": {"scale": [[0, 1, 1], [1.0, 1.06, 0.78]], "position": [[0, 0, 0], [1.0, 0, -0.18]]},
-                "head": {"position": [[0, 0.85, 0.35], [1.0, 0.72, -0.22]], "rotation": [[0, 0], [1.0, -20]]}}},
+                "head": {"position": [[0, 0.85, 0.35], [1.0, 0.72, -0.22]], "rotation": [[0, 0], [1.0, -20]],
+                         "sprite": [[0, ART + "sheep_head.svg"], [0.6, ART + "sheep_head_asleep.svg"]]}}},
         },
     }
     rooster = {
@@ -292,6 +293,26 @@ def lv48():
     return L
 
 
-LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47, lv48]
+def lv49():
+    """The pasture at night: three fence rails; a dog on the lowest, the flock asleep on the middle
+    one with a trap by them, traps on the top rail under the hook. Hug each rail's underside."""
+    L = backdrop(Level(49, "farm"), "bg_night.svg")
+    L.wall("RailLow", 1.55, -2.6, 5.9, 0.5)
+    L.wall("RailMid", -1.45, 0.6, 6.1, 0.5)
+    L.wall("RailTop", 1.95, 3.0, 5.1, 0.5)
+    dog(L, "Dog", 1.6, -1.85)
+    animal(L, "Ewe", "sheep", -2.35, 1.5, 1.6, 0.9, centre=(0, -0.15))
+    animal(L, "Lamb", "sheep", -3.6, 1.45, 0.9, 0.8, centre=(0, -0.15), flip=True)
+    wake_up(L, "Dusk", [("Ewe", "sleep"), ("Lamb", "sleep")])
+    mouse_traps(L, "MidTraps", -0.4, 1.1, [(0, 0, True, 0), (-3.6, 0, False, 0), (1.4, 0, False, 0)])
+    mouse_traps(L, "TopTraps", 1.3, 3.5, [(-0.1, 0, True, 0), (-1.0, 0, False, 0), (-1.9, 0, False, 0)])
+    L.post("Hook", 1.2, 4.7)
+    L.prop("Lantern", ART + "lantern.svg", -3.6, 3.9, order=0)
+    L.prop("Trough", ART + "trough.svg", 1.0, -6.1, order=0)
+    L.target(ART + "piggy_bank.svg", 3.5, 3.7, size=0.9, marker_dy=1.05)
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47, lv48, lv49]
 
 write_farm_anims()
