@@ -25,7 +25,7 @@ def laser(L, name, x, y, length, rot=0, alarm=True):
     return L.add(n)
 
 
-def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, light=True):
+def guard(L, name, x1, x2, y, speed=1.2, wait=1.5):
     """A guard walking between x1 and x2 (his feet on y - 1.05)."""
     cx = (x1 + x2) / 2
     n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
@@ -33,8 +33,6 @@ def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, light=True):
     n["overrides"] = {"Guard": {"transform": {"position": P(x1 - cx, 0)}},
                       "Pos1": {"transform": {"position": P(x1 - cx, 0)}},
                       "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
-    if not light:
-        n["overrides"]["TrafficLight"] = {"active": False}
     return L.add(n)
 
 
@@ -290,7 +288,7 @@ def lv79():
     L.wall("WallCeiling", 1.6, 1.6, 0.5, 9.2)
     pipe(L, "Pipe", -1.45, 6.25, 4.4)
     lamp_row(L, "Lamps", (-3.05, -1.45, 0.15), 6.1)
-    guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2, light=False)
+    guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2)
     laser(L, "Fence", -4.15, 0.5, 1.2)
     L.prop("Cart", ART + "money_cart.svg", -3.2, -1.2, order=0, scale=0.75)
     L.prop("Lockers", ART + "lockers.svg", 3.05, -5.55, order=0, scale=0.7)
@@ -311,7 +309,7 @@ def lv80():
     L.wall("FloorOne", -1.35, -2.0, 6.3, 0.5)
     L.wall("FloorTwo", 1.35, 0.6, 6.3, 0.5)
     L.wall("VaultFloor", -1.25, 3.2, 6.5, 0.5)
-    guard(L, "Guard", 1.0, 1.6, -5.4, speed=0.8, wait=1.0, light=False)
+    guard(L, "Guard", 1.0, 1.6, -5.4, speed=0.8, wait=1.0)
     L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.1))
     bombs(L, [(1.6, 1.3), (3.75, 1.3)])
     laser(L, "Fence", -4.15, 2.2, 0.95, alarm=False)
