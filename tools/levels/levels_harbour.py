@@ -258,9 +258,9 @@ def lv59():
 
 
 def lv60():
-    """The harbour master's wheel closes the harbour: the arm snakes over two pilings and under
-    the hanging fender, piranhas leap under its dips, a crate swings over the first piling and a
-    crane load runs over the second."""
+    """The harbour master's wheel on the bridge of his ship closes the harbour: the arm snakes over
+    two pilings and under the hanging fender, piranhas leap under its dips, a crate swings over the
+    first piling and a crane load runs over the second."""
     L = Level(60, "harbour")
     top, low, rb = 0.6, -0.8, 0.42
     for i, x in enumerate((-1.4, 2.6)):
@@ -274,12 +274,14 @@ def lv60():
     bollard(L, "FenderPost", 0.6, low, rb)
     piranha(L, "PiranhaA", -0.55, -4.6, up=2.3, width=0.4)
     piranha(L, "PiranhaB", 1.75, -4.6, up=2.3, width=0.4, delay=1.4)
-    L.wall("Pole", 3.75, -3.95, 0.5, 5.1)
+    L.prop("Hull", H + "ship_hull.svg", 3.4, -5.2, order=-1)
+    L.wall("Bridge", 3.75, -2.95, 1.33, 3.2, spr=H + "wheelhouse.svg", collider=(1.3, 3.15))
     swinging_crate(L, "Crate", (-1.9, 5.0), (-1.0, -1.9))
     crane_hook(L, "Crane", 4.85, 1.6, 3.6, 3.05, speed=0.9, wait=0.5)
     L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
     L.prop("Buoy", H + "buoy.svg", -3.8, -2.4, order=0, scale=0.8)
-    L.target(H + "ship_wheel.svg", 3.6, -0.85, size=1.0, marker_dy=1.0)
+    L.prop("Gull", H + "gull.svg", -3.4, 1.6, order=0)
+    L.target(H + "ship_wheel.svg", 3.7, -0.85, size=1.0, marker_dy=1.0)
     return L
 
 
