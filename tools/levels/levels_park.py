@@ -49,12 +49,20 @@ def lv22():
     return L
 
 
-def pond(L, name, x, y, delay=None, speed=None):
-    """The piranha pond; (x, y) is its water line's middle (the fish leaps about 2 units above)."""
+def pond(L, name, x, y, delay=None, speed=None, leap=None, width=None):
+    """The piranha pond; (x, y) is its water line's middle (the fish leaps `leap` above its rest
+    point, 2.2 by default; `width` narrows the water, 1 = 4 units)."""
     n = tagged(name, "prefabs/traps/PiranhaPond", x, y - 0.3)
     over = {k: v for k, v in (("delayMove", delay), ("moveSpeed", speed)) if v is not None}
     if over:
         n["components"] = [dict({"type": "PiranhaTrap"}, **over)]
+    ov = {}
+    if leap is not None:
+        ov["Up"] = {"transform": {"position": P(0, leap)}}
+    if width is not None:
+        ov["Pond"] = {"transform": {"scale": [width, 1.8, 1]}}
+    if ov:
+        n["overrides"] = ov
     return L.add(n)
 
 
@@ -194,4 +202,28 @@ def lv29():
     return L
 
 
-LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27, lv28, lv29]
+def lv30():
+    """The golden duck on the fountain closes the park: the mower's sign in the near gap below,
+    the bucket in the far gap above, the piranha leaping across the last stretch; the stump
+    carries the arm over it. A stone duck stays behind on the fountain."""
+    L = Level(30, "park")
+    L.wall("HedgeLow", 0.0, -3.0, 5.4, 0.5)
+    L.wall("HedgeHigh", 0.0, 0.6, 5.4, 0.5)
+    mower(L, "Mower", (-3.6, -3.0), (-3.3, -1.6), (-6.8, -1.6), speed=0.6)
+    bucket(L, "Bucket", 3.5, 3.7, (2.0, 0.9))
+    L.prop("Beam", "sprites/park/beam.svg", 2.95, 3.95, order=3)
+    pond(L, "Pond", -1.1, 2.05, leap=1.5, width=0.6)
+    L.post("Stump", -2.6, 4.6)
+    L.wall("Fountain", 1.3, 1.8, 2.4, 1.95, spr="sprites/park/fountain.svg", collider=(2.2, 1.2))
+    # The copy made on the grab: a stone duck stays on the fountain.
+    L.add(node("Statue", pos=(1.3, 3.35), comps=[
+        sprite("sprites/park/golden_duck.svg", "Props", 3, color=[0.62, 0.64, 0.7, 1])]))
+    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.7, order=0)
+    L.prop("Flowers", "sprites/park/flower_bed.svg", 0.8, -6.25, order=1)
+    roses(L, "Roses", -1.9, -2.3)
+    L.target("sprites/park/golden_duck.svg", 1.3, 3.35, size=1.1, marker_dy=1.3,
+             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Statue"})
+    return L
+
+
+LEVELS = [lv21, lv22, lv23, lv24, lv25, lv26, lv27, lv28, lv29, lv30]
