@@ -202,4 +202,31 @@ def lv35():
     return L
 
 
-LEVELS = [lv31, lv32, lv33, lv34, lv35]
+def shutter(L, name, x, y, w, h, closed_at):
+    """A striped steel shutter, parked at (x, y); a target's CHANGEPOS slides it to `closed_at`.
+    It is a hazard wherever it is."""
+    sx, sy = w / 1.0, h / (200 * PX)
+    L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=[r(sx), r(sy), 1], comps=[
+        sprite(ART + "shutter.svg", "Hazards", 1), box(0.45, 200 * PX, trigger=True)]))
+    L.add(node(name + "Shut", pos=closed_at))
+
+
+def lv36():
+    """The vault gate: the short way to the key runs under the partition, and taking the key drops
+    the shutter there; go over the top and the shutter falls behind nobody."""
+    L = Level(36, "bank")
+    L.wall("Partition", 0.5, -0.8, 0.5, 5.6)
+    L.wall("ShelfLeft", -2.5, -1.0, 4.0, 0.5)
+    L.wall("ShelfRight", 3.0, -1.6, 3.0, 0.5)
+    shutter(L, "Shutter", 0.5, -1.3, 0.55, 2.7, closed_at=(0.5, -5.0))
+    L.prop("Vault", ART + "vault.svg", 3.0, -4.4, order=0, scale=0.9)
+    L.prop("Ledgers", ART + "ledgers.svg", -3.2, -0.25, order=1)
+    L.prop("Emblem", ART + "emblem.svg", -2.3, 3.6, order=0)
+    L.prop("Clock", ART + "wall_clock.svg", 3.0, 4.4, order=0, scale=0.8)
+    L.target(ART + "vault_key.svg", 3.0, -0.85, marker_dy=0.95,
+             effect={"type": "TargetEffect", "target": "CHANGEPOS", "targetTrue": True,
+                     "objChangePos": "Shutter", "winTargetPos": "ShutterShut"})
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36]
