@@ -74,7 +74,11 @@ int RunAutoplay(GameHost& host, int from, int to) {
     for (int level = from; level <= to; ++level) {
         std::string want = "lv" + std::to_string(level);
         std::string error;
-        // The list opens when the game starts on the last level, and after the very last win.
+        // The list opens when the game starts on the last level, and after the very last win; the
+        // first frames decide which screen comes up.
+        WaitFor(driver, 1.0f, [&] {
+            return DriverHooks::ScreenName() == "list" || DriverHooks::LoadedLevelName() == want;
+        });
         if (DriverHooks::ScreenName() == "list") {
             WaitFor(driver, 1.5f, [] { return !DriverHooks::FadeActive(); });
             PressWhenFree(driver, "OnLevelButtonClick", level, 3.0f, error);

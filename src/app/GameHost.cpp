@@ -27,7 +27,10 @@ namespace {
 constexpr const char* kMainScene = "scene/main";
 }
 
-GameHost::GameHost(const Options& options) : options_(options) {}
+GameHost::GameHost(const Options& options) : options_(options) {
+    // Before Start: callers look at the shipped levels before the scene is built.
+    if (!options_.resources.empty()) Resources::SetRoot(options_.resources);
+}
 
 GameHost::~GameHost() {
     TearDownScene();
@@ -37,7 +40,6 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Start() {
-    if (!options_.resources.empty()) Resources::SetRoot(options_.resources);
     if (!options_.dataDir.empty()) {
         if (options_.fresh) {
             std::error_code ec;

@@ -33,6 +33,12 @@ int RunProgram(int argc, char** argv) {
             std::fprintf(stderr, "larkenquest: no level templates found\n");
             return 1;
         }
+        if (o.levelFrom > last) {
+            std::fprintf(stderr, "larkenquest: level %d is not shipped (levels 1-%d are)\n", o.levelFrom, last);
+            return 2;
+        }
+        if (o.levelTo > last)
+            std::fprintf(stderr, "larkenquest: levels after %d are not shipped; autoplay stops there\n", last);
         int to = o.levelTo > 0 ? std::min(o.levelTo, last) : last;
         int from = std::min(o.levelFrom, to);
         host.PrepareProgress(from);
