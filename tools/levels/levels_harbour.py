@@ -25,6 +25,19 @@ def bollard(L, name, x, y, r=0.42):
         sprite(H + "bollard.svg", "Props", 3, size=(2 * r + 0.08, 2 * r + 0.08)), circle(r)]))
 
 
+def show_prize(L, spr, scale=0.9):
+    """The prize beside the cheering hero in the win pose (and in the shared picture): the carried
+    one leaves with the hand."""
+    x, y = L.hero
+    L.add(node("Prize", pos=(x + 1.6, y - 0.65), active=False, scale=scale, comps=[
+        sprite(spr, "Effects", 8), tween("Scale", (scale * 1.08, scale * 1.08, 1), 0.45,
+                                          frm=(scale, scale, 1))], children=[
+        node("Sparkle", pos=(0.4, 0.4), comps=[
+            sprite("sprites/common/sparkle.svg", "Effects", 9),
+            tween("Scale", (0.3, 0.3, 1), 0.7, frm=(1.1, 1.1, 1))])]))
+    L.content["ObjectShowWin"].append("Prize")
+
+
 def timber(L, name, x, y, w, h, spr=H + "piling.svg"):
     """A solid upright drawn at its collider's size: a wooden piling, or a boat's mast."""
     return L.add(node(name, pos=(x, y), layer=WALL, comps=[
@@ -44,6 +57,7 @@ def lv51():
     L.prop("Boat", H + "boat.svg", 1.6, -4.0, order=0)
     L.prop("Gull", H + "gull.svg", -2.4, 3.6, order=0)
     L.prop("Buoy", H + "buoy.svg", -3.7, -2.6, order=0)
+    show_prize(L, H + "chest.svg")
     L.target(H + "chest.svg", 2.0, -0.87, size=1.0, marker_dy=1.0)
     return L
 
@@ -74,6 +88,7 @@ def lv52():
     piranha(L, "Piranha", 0.2, -4.4, up=3.0, width=0.55)
     L.prop("Gull", H + "gull.svg", 2.8, 2.6, order=0)
     L.prop("Barrel", H + "barrel.svg", -3.8, -1.2, order=0)
+    show_prize(L, H + "pearl.svg")
     L.target(H + "pearl.svg", 3.3, -4.0, size=1.0, marker_dy=1.0)
     return L
 
@@ -119,6 +134,7 @@ def lv53():
     L.prop("Gull", H + "gull.svg", -2.0, 4.2, order=0)
     L.prop("Stack", H + "crate_stack.svg", 3.3, -5.0, order=0)
     L.prop("Barrel", H + "barrel.svg", 2.2, -5.85, order=1)
+    show_prize(L, H + "compass.svg")
     L.target(H + "compass.svg", 1.0, 2.45, size=1.0, marker_dy=1.05)
     return L
 
@@ -143,6 +159,7 @@ def lv54():
     L.prop("Buoy", H + "buoy.svg", 3.9, -3.6, order=0)
     L.prop("Gull", H + "gull.svg", -3.0, 3.6, order=0)
     L.prop("GullB", H + "gull.svg", 3.7, 4.3, order=0, scale=0.8)
+    show_prize(L, H + "bottle_ship.svg")
     L.target(H + "bottle_ship.svg", 0.75, 4.25, size=1.0, marker_dy=0.95)
     return L
 
@@ -159,6 +176,7 @@ def lv55():
     L.prop("Gantry", H + "jib.svg", 0.0, 5.35, order=-1)
     swinging_crate(L, "Crate", (0.3, 5.0), (-2.0, -3.4))
     L.prop("Gull", H + "gull.svg", 2.6, 4.3, order=0)
+    show_prize(L, H + "anchor_gold.svg")
     L.target(H + "anchor_gold.svg", 3.05, -0.25, size=1.0, marker_dy=1.1)
     return L
 
@@ -185,6 +203,7 @@ def lv56():
     L.prop("Barrels", H + "barrel.svg", -1.5, -5.85, order=1)
     L.prop("Coil", H + "rope_coil.svg", 3.3, -6.1, order=1)
     L.prop("Gull", H + "gull.svg", -2.6, 3.2, order=0)
+    show_prize(L, H + "spyglass.svg")
     L.target(H + "spyglass.svg", 2.05, -5.9, size=1.0, marker_dy=1.0)
     return L
 
@@ -203,6 +222,7 @@ def lv57():
     L.prop("Jib", H + "jib.svg", 0.0, 5.2, order=-1)
     crane_hook(L, "Crane", 4.85, -2.2, 2.4, 2.5, speed=2.0, wait=0.4)
     L.prop("Gull", H + "gull.svg", 3.3, 3.4, order=0)
+    show_prize(L, H + "captain_hat.svg")
     L.target(H + "captain_hat.svg", 3.6, -0.95, size=1.0, marker_dy=0.95)
     return L
 
@@ -226,6 +246,7 @@ def lv58():
     timber(L, "Pole", 3.75, -3.9, 0.5, 5.2)
     L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
     L.prop("Gull", H + "gull.svg", 2.9, 3.6, order=0)
+    show_prize(L, H + "gold_fish.svg")
     L.target(H + "gold_fish.svg", 3.6, -0.8, size=1.0, marker_dy=0.95)
     return L
 
@@ -253,6 +274,7 @@ def lv59():
     swinging_crate(L, "Crate", (-3.85, 3.15), (0.3, -2.2))
     L.prop("Stack", H + "crate_stack.svg", 3.5, -5.05, order=0)
     L.prop("Barrel", H + "barrel.svg", -3.9, -2.0, order=0)
+    show_prize(L, H + "map.svg")
     L.target(H + "map.svg", -2.8, -2.25, size=1.0, marker_dy=0.95)
     return L
 
@@ -281,6 +303,7 @@ def lv60():
     L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
     L.prop("Buoy", H + "buoy.svg", -3.8, -2.4, order=0, scale=0.8)
     L.prop("Gull", H + "gull.svg", -3.4, 1.6, order=0)
+    show_prize(L, H + "ship_wheel.svg")
     L.target(H + "ship_wheel.svg", 3.7, -0.85, size=1.0, marker_dy=1.0)
     return L
 
