@@ -20,6 +20,12 @@ def bucket(L, name, x, y, load=None, hooks=(), peg=False):
     return L.add(n)
 
 
+def reeds(L, name, x, y, h):
+    """A tall clump of reeds by the water: a solid wall the arm bends round."""
+    return L.add(node(name, pos=(x, y), layer=WALL, comps=[
+        sprite("sprites/park/reeds.svg", "Props", 2, size=(0.6, h)), box(0.5, h)]))
+
+
 def lv21():
     """The playground: a bucket swings through the gap by the tree; the long way round the hedge
     is the safe one."""
@@ -29,8 +35,8 @@ def lv21():
     L.wall("Hedge", 0.35, -0.8, 5.3, 0.5)
     bucket(L, "Bucket", -2.7, 3.0, (-1.1, 0.2))
     L.prop("Bench", "sprites/park/bench.svg", 0.8, 2.9, order=0)
-    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
-    L.prop("Flowers", "sprites/park/flower_bed.svg", 1.6, -6.3, order=1)
+    L.prop("Slide", "sprites/park/slide.svg", 3.1, -5.3, order=0)
+    L.prop("Flowers", "sprites/park/flower_bed.svg", 0.6, -6.3, order=1)
     L.target("sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1)
     return L
 
@@ -72,7 +78,7 @@ def lv23():
     L = Level(23, "park")
     pond(L, "Pond", 0.9, -5.7)
     L.post("Stump", -0.6, -1.8)
-    L.wall("Reeds", 2.9, -4.8, 0.5, 3.6)
+    reeds(L, "Reeds", 2.9, -4.8, 3.6)
     L.prop("House", "sprites/park/duck_house.svg", 3.65, -3.0, order=0)
     L.prop("Tree", "sprites/park/tree.svg", -2.6, 2.6, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 2.2, 1.2, order=0)
@@ -156,7 +162,7 @@ def lv27():
     L = Level(27, "park")
     pond(L, "Pond", 0.3, -5.7)
     L.post("Stump", -2.2, -3.1)
-    L.wall("Reeds", 2.9, -4.75, 0.5, 3.7)
+    reeds(L, "Reeds", 2.9, -4.75, 3.7)
     L.prop("Beam", "sprites/park/beam.svg", 0.5, 2.15, order=3)
     bucket(L, "Bucket", 0.5, 1.9, (2.5, -0.6))
     L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.7, order=0)
@@ -173,7 +179,7 @@ def lv28():
     pond(L, "Pond", 0.0, -5.7)
     L.post("Stump", -1.8, -2.6)
     L.post("StumpHigh", -1.0, 0.2)
-    L.wall("Reeds", 2.6, -4.6, 0.5, 4.0)
+    reeds(L, "Reeds", 2.6, -4.6, 4.0)
     mower(L, "Mower", (0.3, -1.6), (0.6, -1.95), (6.6, -1.95), speed=0.7)
     L.prop("Bench", "sprites/park/bench.svg", 3.55, -6.15, order=0, scale=0.72)
     L.prop("Tree", "sprites/park/tree.svg", 2.4, 3.4, order=0)
