@@ -20,9 +20,9 @@ def laser(L, name, x, y, length, rot=0.0, emitter=True):
 
 
 def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False):
-    """A puff of frost smoke; while it hangs there the guarded colliders are off (on, if reversed).
-    It switches every `every` + 0.2 s: 1.3 gives a 3 s cycle and 1.55 a 3.5 s one, short enough
-    that a player who sets off a few seconds late still finds the same gap a cycle later."""
+    """A cloud of frost smoke; while it hangs there the guarded colliders are off (on, if reversed).
+    It first comes `first` s in and then switches every `every` + 0.2 s. A long `every` gives a
+    player who sets off a few seconds late the same cover; a short one makes a rhythm to catch."""
     return L.add(tagged(name, "prefabs/traps/Smoke", x, y, scale=scale, comps=[
         {"type": "SmokeLv18", "listBoxNvp": guards, "duration": every, "timeOffStart": first,
          "DaoChieu": reversed_}]))
@@ -35,6 +35,25 @@ def seal(name, x, y, flip=False, frost=False):
     if frost:
         comps.append({"type": "GoiAmThuaThree", "amthanh": "."})
     return node(name, pos=(x, y), tag="Player2", layer=HAZARD, comps=comps)
+
+
+def ice_window(name, x, y, scale=None):
+    """A pane of the palace's ice glass: the hand bumping into it or the arm lying across it
+    shatters it and the level is lost (the second lose pose). The arm does not wrap around it."""
+    return tagged(name, "prefabs/traps/IceWindow", x, y, scale=scale,
+                  comps=[{"type": "Cuasobang67", "hand": "HandRig/Hand"}])
+
+
+def second_pose(L, kind):
+    """The palace's own second lose pose: bitten by a seal, or caught in the cage once a pane of
+    ice glass is broken (the shared pose has a dog)."""
+    if kind == "seal":
+        spr, at, shake = "sprites/ice/lose_seal.svg", (0.35, 0.1), tween("LocalRotate", (0, 0, -4), 0.12, frm=(0, 0, 4))
+    else:
+        spr, at, shake = "sprites/hero/lose_caught.svg", (0.1, 0.12), tween("LocalRotate", (0, 0, 2.5), 0.1, frm=(0, 0, -2.5))
+    L.add(node("PoseSecond", pos=(L.hero[0] + at[0], L.hero[1] + at[1]), active=False,
+               comps=[sprite(spr, "Character", 10), shake]))
+    L.content["ShowPosClose2"] = ["PoseSecond"]
 
 
 def lv61():
@@ -53,13 +72,13 @@ def lv61():
 
 
 def lv62():
-    """Frost smoke: the snow globe waits in a well under a laser lid that goes dark while the smoke
-    hangs over it; go over the well's wall and down under cover."""
+    """Frost smoke: the snow globe waits in a well under a laser lid. Two seconds in the smoke rolls
+    over the lid and the beam goes dark for eight; go over the well's wall and down under cover."""
     L = Level(62, "ice")
     L.wall("Ledge", 1.75, -1.5, 5.5, 0.45)
     L.wall("WellWall", 1.7, 0.85, 0.45, 4.3)
     laser(L, "Lid", 3.3, 0.3, 2.3)
-    smoke(L, "Smoke", 3.25, 0.4, ["Lid/Beam"], first=0.2, scale=[1.1, 0.75, 1])
+    smoke(L, "Smoke", 3.25, 0.4, ["Lid/Beam"], first=2.0, scale=[1.1, 0.75, 1], every=8.0)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -1.2, 4.7, order=0)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.2, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", -3.9, 1.9, order=0)
@@ -81,6 +100,7 @@ def lv63():
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, 3.7, order=0)
     L.prop("Block", "sprites/ice/ice_block.svg", -3.3, 2.85, order=0)
     L.target("sprites/ice/penguin_idol.svg", -3.3, 4.2, marker_dy=1.2)
+    second_pose(L, "seal")
     return L
 
 
@@ -100,6 +120,7 @@ def lv64():
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -0.4, 5.1, order=0, scale=0.8)
     L.prop("Block", "sprites/ice/ice_block.svg", -3.4, 3.75, order=0, scale=0.8)
     L.target("sprites/common/crown.svg", -3.4, 4.75, marker_dy=0.95)
+    second_pose(L, "seal")
     return L
 
 
@@ -116,7 +137,7 @@ def lv65():
     L.wall("WellWall", -1.2, 2.3, 0.45, 3.4)
     L.add(snow_cannon("Cannon", -0.5, -0.15, rot=32, flip=True))
     fog(L, "Fog", -2.95, 0.62, 2.9, 0.3)
-    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=2.05, scale=[1.25, 0.6, 1], every=1.55, reversed_=True)
+    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=1.7, scale=[1.25, 0.6, 1], every=1.675, reversed_=True)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", 1.4, 4.9, order=0, scale=0.9)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -0.2, order=0, scale=0.8)
@@ -134,12 +155,30 @@ def lv66():
     L.add(seal("Seal", -0.9, -1.8, frost=True))
     L.add(seal("SealTop", 2.1, 5.62, flip=True))
     laser(L, "Door", 2.0, 1.75, 1.3, rot=90)
-    smoke(L, "Smoke", 1.85, 1.8, ["Door/Beam"], first=0.15, scale=[0.75, 1.0, 1], every=1.55)
+    smoke(L, "Smoke", 1.85, 1.8, ["Door/Beam"], first=2.0, scale=[0.75, 1.0, 1], every=8.0)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", 3.3, 4.7, order=0, scale=0.8)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -4.8, order=0)
     L.prop("Snowman", "sprites/ice/snowman.svg", -3.4, 3.3, order=0, scale=0.8)
     L.target("sprites/common/gold_bar.svg", 3.0, 1.55, marker_dy=1.0)
+    second_pose(L, "seal")
     return L
 
 
-LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66]
+def lv67():
+    """The glass gallery: an ice pane narrows the way up and another stands on the gallery floor in
+    front of the star; the arm must not lie across them, so it wraps the lamp post above."""
+    L = Level(67, "ice")
+    L.wall("Gallery", 1.25, 1.0, 6.5, 0.45)
+    L.add(ice_window("PaneLeft", -3.8, 1.0))
+    L.add(ice_window("PaneFloor", 0.4, 2.18))
+    L.post("Post", 0.4, 4.7)
+    L.add(ice_window("PaneLow", 0.35, -1.7))
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", -2.6, 4.9, order=0, scale=0.8)
+    L.prop("Snowman", "sprites/ice/snowman.svg", 3.4, -5.55, order=0, scale=0.9)
+    L.prop("Block", "sprites/ice/ice_block.svg", 3.1, 1.95, order=0, scale=0.8)
+    L.target("sprites/common/star.svg", 3.1, 2.95, marker_dy=1.0)
+    second_pose(L, "window")
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67]
