@@ -84,7 +84,7 @@ def camera(L, name, x, y, aim, length, spread, show=(), hide=(), left_wall=None)
     mid = at(near + length / 2, 0)
     light = name + "Light"
     L.add(node(name, pos=(x, y), layer=REACTIVE, comps=[
-        sprite("sprites/traps/camera.svg", "Hazards", 2, flipX=left_wall, flipY=True),
+        sprite("sprites/traps/camera.svg", "Hazards", 2, flipX=left_wall, flipY=uy < 0),
         {"type": "PolygonCollider", "points": cone, "isTrigger": True},
         {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": list(show), "objectOff": list(hide) + [light]}],
         children=[node("View", pos=(mid[0], mid[1]), rot=aim + 90, scale=[r(sx), r(sy), 1], comps=[
@@ -229,4 +229,23 @@ def lv36():
     return L
 
 
-LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36]
+def lv37():
+    """The counting hall: the gap by the window is on camera, and the way round the pillar is
+    lit by blinking wall lamps; take the lamps' way while they are dark."""
+    L = Level(37, "bank")
+    L.wall("Desk", -1.35, -3.0, 6.3, 0.5)
+    L.wall("Counter", 0.7, 0.6, 3.4, 0.5)
+    pillar(L, "Pillar", -1.0, 0.6, 0.6, 2.4)
+    wall_lamps(L, "Lamps", -4.3, (0.4, 0.6, 0.8), reach=0.92, width=0.5)
+    camera(L, "Camera", 4.3, -0.6, 138, 2.3, 1.9, show=["Cage"])
+    cage(L, "Cage", 0.9, 1.55, size=1.6)
+    L.prop("Window", ART + "teller_window.svg", 3.2, 3.4, order=0)
+    L.prop("Ledgers", ART + "ledgers.svg", -3.3, -2.25, order=1)
+    L.prop("DeskLamp", ART + "banker_lamp.svg", 0.6, -2.2, order=1)
+    L.prop("Clock", ART + "wall_clock.svg", -2.8, 4.6, order=0, scale=0.8)
+    L.prop("Ropes", ART + "stanchion.svg", 1.6, -6.0, order=0)
+    L.target(ART + "jewel_case.svg", 0.9, 1.38, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37]
