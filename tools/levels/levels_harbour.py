@@ -62,11 +62,29 @@ def lv51():
     return L
 
 
+def fish_bite_pose(L):
+    """In the harbour the bite comes from a piranha hanging on the hero's arm, not the dog."""
+    if "LoseFish" in L.content["ShowPosClose2"]:
+        return
+    L.add(node("LoseFish", pos=L.hero, active=False, children=[
+        node("Body", comps=[sprite("sprites/hero/body.svg", "Character", 10)]),
+        node("Face", pos=(-0.025, 0.5), comps=[sprite("sprites/hero/face_bitten.svg", "Character", 11)]),
+        node("Fish", pos=(0.62, -0.05), rot=-70, comps=[
+            sprite("sprites/traps/piranha_2.svg", "Character", 12),
+            tween("LocalRotate", (0, 0, -58), 0.12, frm=(0, 0, -80))]),
+        node("Splash", pos=(0.95, 0.45), comps=[
+            sprite("sprites/common/sparkle.svg", "Effects", 10, color=[0.6, 0.85, 1, 1]),
+            tween("Scale", (0.4, 0.4, 1), 0.3, frm=(1.0, 1.0, 1))]),
+    ]))
+    L.content["ShowPosClose2"] = ["LoseFish"]
+
+
 def piranha(L, name, x, y, delay=0.5, up=None, width=1.0):
     """A piranha pond (PiranhaTrap): the fish leaps to `up` above the pond (2.2 by default), and
-    bites only above the water line."""
+    bites only above the water line (the bitten lose pose)."""
+    fish_bite_pose(L)
     n = L.add(tagged(name, "prefabs/traps/PiranhaPond", x, y))
-    ov = {}
+    ov = {"Fish": {"tag": "Player2"}}
     n["components"] = [{"type": "PiranhaTrap", "delayMove": delay}]
     if up is not None:
         ov["Up"] = {"transform": {"position": P(0, up)}}
