@@ -313,6 +313,35 @@ def lv49():
     return L
 
 
-LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47, lv48, lv49]
+def lv50():
+    """The big barn, the farm's last job: Daisy lies down and the sheep dozes as the level starts,
+    the dog and the traps keep the loft, the rooster guards the farmer's money tin in the hay. Over
+    the cow, round both beams, over the hook; lifting the tin spills the coins and wakes a chick."""
+    L = backdrop(Level(50, "farm"), "bg_bigbarn.svg")
+    L.wall("BeamLow", -0.95, -3.0, 7.1, 0.5)
+    L.wall("BeamHigh", 1.45, 0.4, 6.1, 0.5)
+    animal(L, "Daisy", "cow", 0.45, -5.55, 2.3, 1.05, centre=(0, -0.5))
+    animal(L, "Bull", "cow", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
+    dog(L, "Dog", -3.55, -2.2)
+    animal(L, "Sheep", "sheep", -0.4, -2.3, 1.4, 0.7, centre=(0, -0.25))
+    animal(L, "Rooster", "rooster", 3.95, 1.35, 0.8, 1.2, centre=(0.05, -0.05), flip=True)
+    wake_up(L, "Dusk", [("Daisy", "lie"), ("Sheep", "sleep"), ("Rooster", "crow")])
+    mouse_traps(L, "LoftTraps", -2.0, -2.5, [(0, 0, True, 0), (2.3, 3.4, True, 0), (3.45, 3.4, True, 0)])
+    L.post("Hook", 1.0, 2.6)
+    chick = animal(L, "Chick", "chick", 2.35, 1.0, 0, 0, anim="hop")
+    chick["children"][0]["active"] = False
+    L.add(node("Coins", pos=(2.85, 0.85), active=False, children=[
+        node(f"Coin{i}", pos=(dx, dy), comps=[sprite("sprites/common/coin.svg", "Target", 1)])
+        for i, (dx, dy) in enumerate(((-0.35, 0), (0.3, 0.05), (0.0, 0.3)))]))
+    L.prop("Hay", ART + "hay.svg", 2.6, 1.25, order=1)
+    L.prop("Lantern", ART + "lantern.svg", -2.6, 3.4, order=0)
+    L.prop("Barrel", ART + "barrel.svg", -3.8, 1.55, order=0)
+    L.target(ART + "money_tin.svg", 2.85, 1.15, size=0.9, marker_dy=1.15,
+             effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True, "objectShow": ["Coins"],
+                     "objectOff": ["Hay"], "skeletonShow": ["Chick/Look"], "skeletonOff": []})
+    return L
+
+
+LEVELS = [lv41, lv42, lv43, lv44, lv45, lv46, lv47, lv48, lv49, lv50]
 
 write_farm_anims()
