@@ -20,6 +20,19 @@ def bucket(L, name, x, y, load=None, hooks=(), peg=False):
     return L.add(n)
 
 
+def prize(L, spr, x, y, **kw):
+    """The level's prize, and the same prize held up beside the cheering hero when the level is
+    won (the grabbed one goes home with the hand, which the win ending removes)."""
+    hx, hy = L.hero
+    L.add(node("Trophy", pos=(hx + 1.55, hy - 0.6), active=False, comps=[
+        sprite(spr, "Effects", 8), tween("Scale", (1.08, 1.08, 1), 0.45, frm=(0.95, 0.95, 1))], children=[
+        node("Sparkle", pos=(0.42, 0.42), comps=[
+            sprite("sprites/common/sparkle.svg", "Effects", 9),
+            tween("Scale", (0.3, 0.3, 1), 0.7, frm=(1.1, 1.1, 1))])]))
+    L.content["ObjectShowWin"].append("Trophy")
+    return L.target(spr, x, y, **kw)
+
+
 def reeds(L, name, x, y, h):
     """A tall clump of reeds by the water: a solid wall the arm bends round."""
     return L.add(node(name, pos=(x, y), layer=WALL, comps=[
@@ -37,7 +50,7 @@ def lv21():
     L.prop("Bench", "sprites/park/bench.svg", 0.8, 2.9, order=0)
     L.prop("Slide", "sprites/park/slide.svg", 3.1, -5.3, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.6, -6.3, order=1)
-    L.target("sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1)
+    prize(L, "sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1)
     return L
 
 
@@ -51,7 +64,7 @@ def lv22():
     L.prop("Tree", "sprites/park/tree.svg", 3.2, -5.0, order=0)
     L.prop("House", "sprites/park/duck_house.svg", -0.3, -5.9, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 1.3, -4.6, order=0)
-    L.target("sprites/park/kite.svg", 0.0, 4.95, size=1.1, marker_dy=1.0)
+    prize(L, "sprites/park/kite.svg", 0.0, 4.95, size=1.1, marker_dy=1.0)
     return L
 
 
@@ -82,7 +95,7 @@ def lv23():
     L.prop("House", "sprites/park/duck_house.svg", 3.65, -3.0, order=0)
     L.prop("Tree", "sprites/park/tree.svg", -2.6, 2.6, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 2.2, 1.2, order=0)
-    L.target("sprites/park/rubber_duck.svg", 3.65, -5.75, size=1.0, marker_dy=1.0)
+    prize(L, "sprites/park/rubber_duck.svg", 3.65, -5.75, size=1.0, marker_dy=1.0)
     return L
 
 
@@ -98,7 +111,7 @@ def lv24():
     L.prop("Fountain", "sprites/park/fountain.svg", 2.9, -5.7, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.2, order=0)
     L.prop("Branch", "sprites/park/beam.svg", -3.1, 2.7, order=1)
-    L.target("sprites/park/ice_cream.svg", -3.3, 3.45, size=1.0, marker_dy=1.2)
+    prize(L, "sprites/park/ice_cream.svg", -3.3, 3.45, size=1.0, marker_dy=1.2)
     return L
 
 
@@ -125,7 +138,7 @@ def lv25():
     L.prop("Flowers", "sprites/park/flower_bed.svg", 2.6, -6.2, order=1)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Bench", "sprites/park/bench.svg", 0.5, 2.6, order=0)
-    L.target("sprites/park/teddy.svg", 0.5, 3.7, size=1.1)
+    prize(L, "sprites/park/teddy.svg", 0.5, 3.7, size=1.1)
     return L
 
 
@@ -151,7 +164,7 @@ def lv26():
     L.add(node("Spare", pos=(-2.9, 3.75), comps=[sprite("sprites/park/balloon.svg", "Props", 1)]))
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Tree", "sprites/park/tree.svg", 0.6, -5.0, order=0)
-    L.target("sprites/park/balloon.svg", -2.9, 3.75, size=1.0, marker_dy=1.25,
+    prize(L, "sprites/park/balloon.svg", -2.9, 3.75, size=1.0, marker_dy=1.25,
              effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
     return L
 
@@ -168,7 +181,7 @@ def lv27():
     L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.7, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.0, order=0)
     L.prop("House", "sprites/park/duck_house.svg", 3.65, -2.0, order=0)
-    L.target("sprites/park/binoculars.svg", 3.7, -5.6, size=1.0, marker_dy=1.0)
+    prize(L, "sprites/park/binoculars.svg", 3.7, -5.6, size=1.0, marker_dy=1.0)
     return L
 
 
@@ -184,7 +197,7 @@ def lv28():
     L.prop("Bench", "sprites/park/bench.svg", 3.55, -6.15, order=0, scale=0.72)
     L.prop("Tree", "sprites/park/tree.svg", 2.4, 3.4, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", -3.9, 2.2, order=0)
-    L.target("sprites/park/hotdog.svg", 3.55, -5.45, size=1.0, marker_dy=0.95)
+    prize(L, "sprites/park/hotdog.svg", 3.55, -5.45, size=1.0, marker_dy=0.95)
     return L
 
 
@@ -203,7 +216,7 @@ def lv29():
     L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.9, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.9, -6.25, order=1)
-    L.target("sprites/park/lemonade.svg", 0.0, 3.25, size=1.0, marker_dy=1.15,
+    prize(L, "sprites/park/lemonade.svg", 0.0, 3.25, size=1.0, marker_dy=1.15,
              effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
     return L
 
@@ -227,7 +240,7 @@ def lv30():
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.7, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.8, -6.25, order=1)
     roses(L, "Roses", -1.9, -2.3)
-    L.target("sprites/park/golden_duck.svg", 1.3, 3.35, size=1.1, marker_dy=1.3,
+    prize(L, "sprites/park/golden_duck.svg", 1.3, 3.35, size=1.1, marker_dy=1.3,
              effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Statue"})
     return L
 
