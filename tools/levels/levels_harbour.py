@@ -184,30 +184,28 @@ def lv54():
 
 def lv55():
     """A crate swings low over the water and a piranha leaps up from it: the arm threads the gap
-    between them, from the piling to the crates on the boat."""
+    between them from the piling to the cargo on the boat, and over the cargo to its stern."""
     L = Level(55, "harbour")
-    timber(L, "Piling", -1.5, -3.65, 0.5, 6.1)
-    L.prop("Lamp", H + "buoy.svg", -1.5, -0.05, order=3)
-    piranha(L, "Piranha", 0.55, -4.4, up=3.0, width=0.6)
-    L.prop("Boat", H + "boat.svg", 3.0, -5.0, order=0, scale=[0.75, 1, 1])
-    L.wall("Cargo", 3.05, -2.3, 1.3, 3.0, spr=H + "crate_stack.svg", collider=(1.3, 2.9))
+    timber(L, "Piling", -1.6, -3.65, 0.5, 6.1)
+    L.prop("Lamp", H + "buoy.svg", -1.6, -0.05, order=3)
+    piranha(L, "Piranha", 0.4, -4.4, up=3.0, width=0.6)
+    L.prop("Boat", H + "boat.svg", 2.85, -5.0, order=0)
+    L.wall("Cargo", 2.2, -2.3, 1.3, 2.9, spr=H + "cargo_stack.svg", collider=(1.3, 2.9))
+    L.prop("Barrel", H + "barrel.svg", 3.75, -4.35, order=1)
     L.prop("Gantry", H + "jib.svg", 0.0, 5.35, order=-1)
-    swinging_crate(L, "Crate", (0.3, 5.0), (-2.0, -3.4))
+    swinging_crate(L, "Crate", (0.2, 5.0), (-2.0, -3.4))
     L.prop("Gull", H + "gull.svg", 2.6, 4.3, order=0)
     show_prize(L, H + "anchor_gold.svg")
-    L.target(H + "anchor_gold.svg", 3.05, -0.25, size=1.0, marker_dy=1.1)
+    L.target(H + "anchor_gold.svg", 3.75, -3.1, size=1.0, marker_dy=1.1)
     return L
 
 
-def container_stack(L, name, x, y_top, w=2.0, n=6):
-    """Shipping containers stacked up from the deck: one solid block, pictures one per box."""
+def container_stack(L, name, x, y_top, w=2.0):
+    """Shipping containers stacked up from the deck: one solid block."""
     y0 = -6.45
     h = y_top - y0
-    step = h / n
-    kids = [node(f"Box{k}", pos=(0, -h / 2 + step * (k + 0.5)), comps=[
-        sprite(H + ("container.svg" if k % 2 == 0 else "container_green.svg"), "Props", 2, size=(w, step))])
-        for k in range(n)]
-    return L.add(node(name, pos=(x, y0 + h / 2), layer=WALL, comps=[box(w, h)], children=kids))
+    return L.add(node(name, pos=(x, y0 + h / 2), layer=WALL, comps=[
+        sprite(H + "container_tower.svg", "Props", 2, size=(w, h)), box(w, h)]))
 
 
 def lv56():
