@@ -56,6 +56,53 @@ def second_pose(L, kind):
     L.content["ShowPosClose2"] = ["PoseSecond"]
 
 
+def write_anims():
+    """The palace's own skeletons: the ice gate that rolls up and the lever that is thrown."""
+    gate = {
+        # The bars hang from the gate's top, so scaling the top rolls the gate up into the lintel.
+        "parts": [{"name": "top", "position": [0, 1.2]},
+                  {"name": "bars", "parent": "top", "sprite": "sprites/ice/ice_gate.svg", "position": [0, -1.2]}],
+        "animations": {
+            "closed": {"duration": 1.0, "parts": {"top": {"scale": [[0, 1, 1]]}}},
+            "open": {"duration": 0.8, "parts": {
+                "top": {"scale": [[0, 1, 1], [0.15, 1, 1.04], [0.8, 1, 0.06]]},
+                "bars": {"alpha": [[0, 1], [0.8, 0.5]]}}},
+        },
+    }
+    lever = {
+        "parts": [{"name": "pivot", "position": [0, -0.18]},
+                  {"name": "handle", "parent": "pivot", "sprite": "sprites/ice/lever_handle.svg", "position": [0, 0.4]},
+                  {"name": "base", "sprite": "sprites/ice/lever_base.svg", "position": [0, -0.2]}],
+        "animations": {
+            "idle": {"duration": 1.2, "parts": {"pivot": {"rotation": [[0, 35], [0.6, 38], [1.2, 35]]}}},
+            "pull": {"duration": 0.35, "parts": {"pivot": {"rotation": [[0, 35], [0.25, -40], [0.35, -35]]}}},
+        },
+    }
+    dump(os.path.join(RES, "anims", "ice_gate.json"), gate)
+    dump(os.path.join(RES, "anims", "ice_lever.json"), lever)
+
+
+def lever_gate(L, lever_at, gate_at, gate_h=2.4, extra_show=(), extra_off=(), hang=False):
+    """A lever the hand (or the arm lying across it) throws: the ice gate it works rolls up and
+    lets the hand through. The set-up of both animations sits on an object the lever switches on."""
+    write_anims()
+    lx, ly = lever_at
+    gx, gy = gate_at
+    L.add(node("Lever", pos=(lx, ly), rot=180 if hang else None, comps=[
+        {"type": "SkeletonAnimation", "skeletonData": "anims/ice_lever.json", "AnimationName": "idle", "loop": True,
+         "sortingLayerName": "Props", "sortingOrder": 3}]))
+    L.add(node("LeverSwitch", pos=(lx - 0.1, ly), layer=REACTIVE, comps=[
+        box(1.0, 0.9, trigger=True),
+        {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": ["GateWorks"] + list(extra_show),
+         "objectOff": ["GateBlock"] + list(extra_off)}]))
+    L.add(node("Gate", pos=(gx, gy), scale=[1, gate_h / 2.43, 1], comps=[
+        {"type": "SkeletonAnimation", "skeletonData": "anims/ice_gate.json", "AnimationName": "closed", "loop": True,
+         "sortingLayerName": "Props", "sortingOrder": 1}]))
+    L.add(node("GateBlock", pos=(gx, gy), layer=WALL, comps=[box(0.45, gate_h)]))
+    L.add(node("GateWorks", active=False, comps=[
+        {"type": "SetAnimationLv68", "Chay": ["Lever", "Gate"], "nameAnim": ["pull", "open"]}]))
+
+
 def lv61():
     """The snow cannon: the short way up the right side runs past it; go round through the hall."""
     L = Level(61, "ice")
@@ -181,4 +228,18 @@ def lv67():
     return L
 
 
-LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67]
+def lv68():
+    """The ice gate: the crystal's vault is shut; the lever under the ledge throws it open as the
+    hand goes by (the arm lying across it does too), then along the ledge and through the gate."""
+    L = Level(68, "ice")
+    L.wall("Ledge", 1.0, 1.0, 7.0, 0.45)
+    L.wall("VaultWall", 1.2, 4.9, 0.45, 2.6)
+    lever_gate(L, (-2.1, 0.36), (1.2, 2.41), gate_h=2.37, hang=True)
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", -1.4, 4.7, order=0, scale=0.9)
+    L.prop("Snowman", "sprites/ice/snowman.svg", 3.4, -5.55, order=0, scale=0.9)
+    L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -1.9, order=0, scale=0.85)
+    L.target("sprites/ice/ice_crystal.svg", 3.1, 1.95, marker_dy=1.15)
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68]
