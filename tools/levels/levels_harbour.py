@@ -90,8 +90,7 @@ def piranha(L, name, x, y, delay=0.5, up=None, width=1.0):
         ov["Up"] = {"transform": {"position": P(0, up)}}
     if width != 1.0:
         ov["Pond"] = {"transform": {"scale": [r(width), 1.8, 1]}}
-    if ov:
-        n["overrides"] = ov
+    n["overrides"] = ov
     return n
 
 
@@ -122,11 +121,9 @@ def crane_hook(L, name, y_rail, x1, x2, y_load, speed=1.8, wait=0.6, spr=H + "cr
     if cable > 0.05:
         kids.append(node("Cable", pos=(0, -0.25 - cable / 2),
                          comps=[sprite(H + "cable.svg", "Hazards", 1, size=(0.1, cable))]))
+    # The picture's box sits 30 px below its centre: the picture is lifted so the box lies on the node.
     kids.append(node("Load", pos=(0, y_load - y_rail), tag=tag, layer=HAZARD, comps=[
-        box(1.4, 1.37, trigger=True)], children=[
-        node("Picture", pos=(0, (150 / 2 - 105) / -60 * -1 + 0.0), comps=[sprite(spr, "Hazards", 2)])]))
-    # the picture's box is 30 px below its centre: lift the picture so the box sits on the node
-    kids[-1]["children"][0]["transform"]["position"] = P(0, 0.5)
+        box(1.4, 1.37, trigger=True)], children=[node("Picture", pos=(0, 0.5), comps=[sprite(spr, "Hazards", 2)])]))
     trolley = node("Trolley", pos=(x1, y_rail), children=kids)
     return L.add(node(name, comps=[
         {"type": "MoveTrap", "pos1": f"{name}/Pos1", "pos2": f"{name}/Pos2", "speed": speed, "timeDelay": wait}],
