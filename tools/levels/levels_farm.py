@@ -182,7 +182,7 @@ def lv42():
 def lv43():
     """The granary loft: mouse traps round the trapdoor; up through it and over the beam hook,
     or the arm lies across the trap by the cheese."""
-    L = Level(43, "farm")
+    L = backdrop(Level(43, "farm"), "bg_granary.svg")
     L.wall("FloorLeft", -2.6, -1.0, 3.8, 0.5)
     L.wall("FloorRight", 2.6, -1.0, 3.8, 0.5)
     mouse_traps(L, "Traps", 0.0, -0.5, [(-1.25, 0, True, 0), (0, 0, False, 0), (1.55, 0, True, 0)])
@@ -197,7 +197,7 @@ def lv43():
 def lv44():
     """The pantry shelves: traps wait on both boards; the arm climbs the zig-zag high under each
     board and over the peg, never lying flat along a shelf."""
-    L = Level(44, "farm")
+    L = backdrop(Level(44, "farm"), "bg_pantry.svg")
     L.wall("ShelfLow", 1.5, -2.5, 6.0, 0.5)
     L.wall("ShelfHigh", -1.5, 0.8, 6.0, 0.5)
     mouse_traps(L, "LowTraps", 0.0, -2.0, [(-0.3, 0, False, 0), (0.9, 0, True, 0), (2.6, 0, True, 0)])
@@ -214,7 +214,7 @@ def lv44():
 def lv45():
     """The cowshed at milking time: Daisy lies down in the straw and the bull stays on his feet;
     the bell hangs between them, reached over the lying cow from the beam's hook."""
-    L = Level(45, "farm")
+    L = backdrop(Level(45, "farm"), "bg_cowshed.svg")
     L.wall("Beam", 1.75, -2.5, 5.5, 0.5)
     L.post("Hook", 1.35, -4.35)
     animal(L, "Daisy", "cow", 0.0, -5.55, 2.3, 1.05, centre=(0, -0.5))
@@ -251,7 +251,7 @@ def lv46():
 def lv47():
     """The apple loft: a dog guards the gap under the shelf and traps wait on it; the arm goes
     round the foot of the partition, over its top and the hook, and down past the traps."""
-    L = Level(47, "farm")
+    L = backdrop(Level(47, "farm"), "bg_apple_loft.svg")
     L.wall("Partition", 0.3, -1.0, 0.5, 6.0)
     L.wall("Shelf", -2.9, 0.2, 3.2, 0.5)
     L.wall("Ledge", 3.55, -1.0, 1.9, 0.5)
