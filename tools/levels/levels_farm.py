@@ -44,6 +44,9 @@ def farm_anims():
                 "tail": {"rotation": [[0, 0], [0.5, 14], [1.0, 4]]}}},
         },
     }
+    # The bull shares the cow's bones; only his pictures differ (and he never lies down).
+    bull = json.loads(json.dumps(cow).replace("/cow_", "/bull_"))
+    del bull["animations"]["lie"]
     sheep = {
         "parts": [
             {"name": "body", "sprite": ART + "sheep_body.svg", "position": [0, 0]},
@@ -90,7 +93,7 @@ def farm_anims():
                          "scale": [[0, 1.08, 0.92], [0.25, 0.95, 1.05], [0.5, 1.08, 0.92]]}}},
         },
     }
-    return {"farm_cow": cow, "farm_sheep": sheep, "farm_rooster": rooster, "farm_hen": hen, "farm_chick": chick}
+    return {"farm_cow": cow, "farm_bull": bull, "farm_sheep": sheep, "farm_rooster": rooster, "farm_hen": hen, "farm_chick": chick}
 
 
 def write_farm_anims():
@@ -218,7 +221,7 @@ def lv45():
     L.wall("Beam", 1.75, -2.5, 5.5, 0.5)
     L.post("Hook", 1.35, -4.35)
     animal(L, "Daisy", "cow", 0.0, -5.55, 2.3, 1.05, centre=(0, -0.5))
-    animal(L, "Bull", "cow", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
+    animal(L, "Bull", "bull", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
     animal(L, "Rooster", "rooster", 2.9, -1.55, 0, 0)
     wake_up(L, "Milking", [("Daisy", "lie"), ("Rooster", "crow")])
     L.prop("Bale", ART + "hay.svg", -1.6, -1.7, order=0)
@@ -321,7 +324,7 @@ def lv50():
     L.wall("BeamLow", -0.95, -3.0, 7.1, 0.5)
     L.wall("BeamHigh", 1.45, 0.4, 6.1, 0.5)
     animal(L, "Daisy", "cow", 0.45, -5.55, 2.3, 1.05, centre=(0, -0.5))
-    animal(L, "Bull", "cow", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
+    animal(L, "Bull", "bull", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
     dog(L, "Dog", -3.55, -2.2)
     animal(L, "Sheep", "sheep", -0.4, -2.3, 1.4, 0.7, centre=(0, -0.25))
     animal(L, "Rooster", "rooster", 3.95, 1.35, 0.8, 1.2, centre=(0.05, -0.05), flip=True)
