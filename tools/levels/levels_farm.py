@@ -101,11 +101,11 @@ def write_farm_anims():
         dump(os.path.join(RES, "anims", name + ".json"), a)
 
 
-def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2", flip=False):
+def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2", flip=False, size=1.0):
     """A farm animal: its hazard box (w x h around `centre`, none if w is 0) fits the pose it is set
     into when the level starts; the skeleton is the child "Look" (mirrored there, so the box never
     gets a negative scale)."""
-    look = node("Look", scale=[-1, 1, 1] if flip else None, comps=[
+    look = node("Look", scale=[-size if flip else size, size, 1] if flip or size != 1.0 else None, comps=[
         {"type": "SkeletonAnimation", "skeletonData": f"anims/farm_{kind}.json", "AnimationName": anim,
          "loop": True, "sortingLayerName": "Hazards", "sortingOrder": 2}])
     comps = [box(w, h, trigger=True, center=centre)] if w else None
@@ -327,7 +327,7 @@ def lv50():
     animal(L, "Bull", "bull", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
     dog(L, "Dog", -3.55, -2.2)
     animal(L, "Sheep", "sheep", -0.4, -2.3, 1.4, 0.7, centre=(0, -0.25))
-    animal(L, "Rooster", "rooster", 3.95, 1.35, 0.8, 1.2, centre=(0.05, -0.05), flip=True)
+    animal(L, "Rooster", "rooster", 3.95, 1.25, 0.8, 1.05, centre=(0.05, -0.05), flip=True, size=0.85)
     wake_up(L, "Dusk", [("Daisy", "lie"), ("Sheep", "sleep"), ("Rooster", "crow")])
     mouse_traps(L, "LoftTraps", -2.0, -2.5, [(0, 0, True, 0), (2.3, 3.4, True, 0), (3.45, 3.4, True, 0)])
     L.post("Hook", 1.0, 2.6)
