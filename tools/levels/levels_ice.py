@@ -242,4 +242,23 @@ def lv68():
     return L
 
 
-LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68]
+def lv69():
+    """The ice spine: glass under it, so over the top; on the far side an ice block with a snow
+    cannon on its right; thread the narrow gap on its left, then down through the laser the smoke
+    hides, to the brooch in the cellar."""
+    L = Level(69, "ice")
+    L.wall("Spine", 0.0, -0.5, 0.45, 7.0)
+    L.add(ice_window("PaneUnder", 0.0, -5.42))
+    L.wall("Block", 1.6, -1.0, 1.4, 1.4, spr="sprites/ice/ice_block.svg", collider=(1.4, 1.4))
+    L.add(snow_cannon("Cannon", 3.6, -0.5, rot=30, flip=True))
+    laser(L, "Fence", 2.37, -3.3, 4.05)
+    smoke(L, "Smoke", 2.4, -3.25, ["Fence/Beam"], first=2.0, scale=[1.55, 0.8, 1], every=10.0)
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", -2.4, 4.6, order=0, scale=0.9)
+    L.prop("Snowman", "sprites/ice/snowman.svg", -3.6, -0.6, order=0, scale=0.8)
+    L.prop("PillarRight", "sprites/ice/ice_pillar.svg", 3.9, 2.8, order=0, scale=0.9)
+    L.target("sprites/ice/snowflake_brooch.svg", 2.8, -5.85, marker_dy=1.1)
+    second_pose(L, "window")
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68, lv69]
