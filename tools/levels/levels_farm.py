@@ -4,9 +4,14 @@ from levelkit import *  # noqa: F401,F403
 
 ART = "sprites/farm/"
 
+# Hazards stay about 0.9 units clear of the arm's taut line: the hand is pulled home along that
+# line with its grab box (0.8, turned as it goes) switched on, and a brush on the way back loses.
+
 
 def dog(L, name, x, y, flip=False):
-    """The guard dog: bumping into it or laying the arm over it gets the hero bitten."""
+    """The guard dog: bumping into it or laying the arm over it gets the hero bitten. Brushing it
+    with the hand's grab box on the way home loses too, but only as a plain catch: a brush never
+    wakes the dog."""
     n = tagged(name, "prefabs/traps/Dog", x, y, comps=[{"type": "Cho162", "hand": "HandRig/Hand"}])
     if flip:
         n["components"].append({"type": "SpriteRenderer", "flipX": True})
