@@ -68,20 +68,35 @@ def lv22():
     return L
 
 
+def fish_bites(L):
+    """The bitten lose pose of a pond level shows the piranha on the hero's hand."""
+    build = L.build
+
+    def built():
+        root = build()
+        find_child(root, "Endings")["overrides"] = {"LoseBitten": {"components": [
+            {"type": "SpriteRenderer", "sprite": "sprites/park/lose_piranha.svg"}]}}
+        return root
+    L.build = built
+
+
 def pond(L, name, x, y, delay=None, speed=None, leap=None, width=None):
     """The piranha pond; (x, y) is its water line's middle (the fish leaps `leap` above its rest
     point, 2.2 by default; `width` narrows the water, 1 = 4 units)."""
+    if not hasattr(L, "fish_bites"):
+        L.fish_bites = True
+        fish_bites(L)
     n = tagged(name, "prefabs/traps/PiranhaPond", x, y - 0.3)
     over = {k: v for k, v in (("delayMove", delay), ("moveSpeed", speed)) if v is not None}
     if over:
         n["components"] = [dict({"type": "PiranhaTrap"}, **over)]
-    ov = {}
+    # The piranha bites: the bitten lose pose.
+    ov = {"Fish": {"tag": "Player2"}}
     if leap is not None:
         ov["Up"] = {"transform": {"position": P(0, leap)}}
     if width is not None:
         ov["Pond"] = {"transform": {"scale": [width, 1.8, 1]}}
-    if ov:
-        n["overrides"] = ov
+    n["overrides"] = ov
     return L.add(n)
 
 
@@ -143,8 +158,8 @@ def lv25():
 
 
 def roses(L, name, x, y, scale=None):
-    """A thorny rose bush: touching it or lying the arm across it pricks (the bitten pose)."""
-    return L.add(node(name, pos=(x, y), tag="Player2", layer=HAZARD, scale=scale, comps=[
+    """A thorny rose bush: touching it or lying the arm across it loses."""
+    return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=scale, comps=[
         sprite("sprites/park/rose_bush.svg", "Hazards", 0), box(1.4, 0.85, trigger=True, center=(0, -0.05))]))
 
 
