@@ -3,20 +3,15 @@ touched, prizes that leave a copy behind)."""
 from levelkit import *  # noqa: F401,F403
 
 
-def bucket(L, name, x, y, load=None, hooks=(), peg=False):
+def bucket(L, name, x, y, load=None, peg=False):
     """A bucket on a rope from the hook at (x, y); `load` is where it hangs at the start (it swings
-    to the mirror side), `peg` keeps the rig's own peg, `hooks` are more pegs the rope wraps round
-    (world positions)."""
+    to the mirror side); `peg` keeps the rig's own peg, which the rope wraps round."""
     n = tagged(name, "prefabs/traps/SwingingBucket", x, y)
     n["overrides"] = {}
     if load:
         n["overrides"]["Load"] = {"transform": {"position": P(load[0] - x, load[1] - y)}}
     if not peg:
         n["overrides"]["Post"] = {"active": False}
-    if hooks:
-        n["children"] = [node(f"Peg{i}", pos=(hx - x, hy - y), layer=13, comps=[
-            sprite("sprites/traps/hook.svg", "Props", 2), {"type": "BoxCollider2D", "size": [0.3, 0.3]}])
-            for i, (hx, hy) in enumerate(hooks)]
     return L.add(n)
 
 
@@ -81,10 +76,10 @@ def fish_bites(L):
 
 
 def pond(L, name, x, y, delay=None, speed=None, leap=None, width=None):
-    """The piranha pond; (x, y) is its water line's middle (the fish leaps `leap` above its rest
-    point, 2.2 by default; `width` narrows the water, 1 = 4 units)."""
-    if not hasattr(L, "fish_bites"):
-        L.fish_bites = True
+    """The piranha pond; (x, y) is its water line's middle. The fish turns back `leap` above a point
+    0.3 under the water line (2.2 by default); `width` narrows the water (1 = 4 units)."""
+    if not getattr(L, "bitten_by_fish", False):
+        L.bitten_by_fish = True
         fish_bites(L)
     n = tagged(name, "prefabs/traps/PiranhaPond", x, y - 0.3)
     over = {k: v for k, v in (("delayMove", delay), ("moveSpeed", speed)) if v is not None}
@@ -130,10 +125,10 @@ def lv24():
     return L
 
 
-def mower(L, name, sign, mower_in, mower_out, speed=0.8, rot=0):
+def mower(L, name, sign, mower_in, mower_out, speed=0.8):
     """A "keep off the grass" sign: an arm across it (or the hand on it) calls the mower, which
     drives in to `mower_in`, waits a moment and drives back out to `mower_out`."""
-    L.add(node(f"{name}Sign", pos=sign, layer=REACTIVE, rot=rot, comps=[
+    L.add(node(f"{name}Sign", pos=sign, layer=REACTIVE, comps=[
         sprite("sprites/park/sign_grass.svg", "Hazards", 0), box(0.8, 1.3, trigger=True),
         {"type": "TrapGameEffect", "trap": "TRAPMOVE", "speed": speed, "objMove": [name],
          "pos1": [f"{name}In"], "pos2": [f"{name}Out"]}]))
@@ -157,9 +152,9 @@ def lv25():
     return L
 
 
-def roses(L, name, x, y, scale=None):
+def roses(L, name, x, y):
     """A thorny rose bush: touching it or lying the arm across it loses."""
-    return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=scale, comps=[
+    return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, comps=[
         sprite("sprites/park/rose_bush.svg", "Hazards", 0), box(1.4, 0.85, trigger=True, center=(0, -0.05))]))
 
 
@@ -180,7 +175,7 @@ def lv26():
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Tree", "sprites/park/tree.svg", 0.6, -5.0, order=0)
     prize(L, "sprites/park/balloon.svg", -2.9, 3.75, size=1.0, marker_dy=1.25,
-             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
+          effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
     return L
 
 
@@ -232,7 +227,7 @@ def lv29():
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.9, -6.25, order=1)
     prize(L, "sprites/park/lemonade.svg", 0.0, 3.25, size=1.0, marker_dy=1.15,
-             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
+          effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
     return L
 
 
@@ -256,7 +251,7 @@ def lv30():
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.8, -6.25, order=1)
     roses(L, "Roses", -1.9, -2.3)
     prize(L, "sprites/park/golden_duck.svg", 1.3, 3.35, size=1.1, marker_dy=1.3,
-             effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Statue"})
+          effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Statue"})
     return L
 
 
