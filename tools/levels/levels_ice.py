@@ -261,4 +261,27 @@ def lv69():
     return L
 
 
-LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68, lv69]
+def lv70():
+    """The throne room: up the left, over the pane, past the lever that rolls up the throne's gate
+    and sets the frost alarm (broken glass now sounds the icy fail), up the right and back along
+    the top through the laser curtain while the smoke hides it, to the frozen heart."""
+    L = Level(70, "ice")
+    L.wall("Floor1", 1.45, -2.6, 6.1, 0.45)
+    L.wall("Floor2", -1.25, 0.8, 6.5, 0.45)
+    L.wall("ThroneWall", -0.8, 4.8, 0.45, 2.8)
+    L.add(ice_window("Pane", 2.6, -1.42))
+    L.add(node("FrostAlarm", active=False, comps=[{"type": "GoiAmThuaThree", "amthanh": "."}]))
+    lever_gate(L, (1.45, 0.22), (-0.8, 2.21), gate_h=2.37, hang=True, extra_show=["FrostAlarm"])
+    L.wall("Lintel", 0.6, 3.8, 3.2, 0.45)
+    laser(L, "Curtain", 0.6, 2.33, 2.45, rot=90)
+    smoke(L, "Smoke", 0.68, 2.3, ["Curtain/Beam"], first=2.0, scale=[0.9, 1.55, 1], every=10.0)
+    L.prop("Throne", "sprites/ice/throne.svg", -3.0, 2.08, order=0)
+    L.prop("Chandelier", "sprites/ice/chandelier.svg", -2.7, 5.0, order=0, scale=0.8)
+    L.prop("Snowman", "sprites/ice/snowman.svg", 3.4, -5.55, order=0, scale=0.9)
+    L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, 3.6, order=0, scale=0.9)
+    L.target("sprites/ice/frozen_heart.svg", -3.0, 2.25, marker_dy=1.15)
+    second_pose(L, "window")
+    return L
+
+
+LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68, lv69, lv70]
