@@ -248,4 +248,24 @@ def lv37():
     return L
 
 
-LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37]
+def lv38():
+    """The cashier's cage: an alarm pad lies on the way to the pillar, so loop the arm over the
+    strongbox; then up past the spotlight while it is dark, to the golden piggy."""
+    L = Level(38, "bank")
+    L.wall("Counter", 1.45, -3.4, 6.1, 0.5)
+    L.wall("Cabinet", -2.4, 0.9, 4.2, 0.5)
+    pillar(L, "Pillar", 0.0, 0.9, 0.6, 2.4)
+    L.add(node("Strongbox", pos=(-1.3, -1.6), layer=WALL, comps=[
+        sprite(ART + "safe.svg", "Props", 2, size=(1.0, 1.07)), box(1.0, 1.0)]))
+    alarm(L, "Alarm", -0.55, -1.75, guard_at=(-3.5, 2.2))
+    L.wall("Bracket", 4.3, 0.3, 0.4, 1.4)
+    guard_lamp(L, "Spotlight", 3.75, 0.3, rot=-90, wait=1.5, reach=0.51, width=0.45)
+    L.prop("Cart", ART + "treasure_chest.svg", 3.2, -2.57, order=1)
+    L.prop("Ledgers", ART + "ledgers.svg", -1.2, 1.65, order=1)
+    L.prop("Window", ART + "teller_window.svg", 2.6, 4.6, order=0, scale=0.8)
+    L.prop("Plant", "sprites/house/plant.svg", 3.9, -5.55, scale=0.8, order=1)
+    L.target(ART + "golden_piggy.svg", -2.7, 1.7, marker_dy=1.1)
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37, lv38]
