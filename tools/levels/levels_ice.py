@@ -103,6 +103,17 @@ def lever_gate(L, lever_at, gate_at, gate_h=2.4, extra_show=(), extra_off=(), ha
         {"type": "SetAnimationLv68", "Chay": ["Lever", "Gate"], "nameAnim": ["pull", "open"]}]))
 
 
+def finish(L):
+    """The win pose holds the level's own prize up: a copy of the target's picture by the raised
+    fist, shown by the win ending (and in the capture copy)."""
+    spr = next(c["sprite"] for n in L.children if n.get("name") == "target"
+               for c in n["components"] if c["type"] == "SpriteRenderer")
+    L.add(node("PrizeHeld", pos=(L.hero[0] - 0.62, L.hero[1] + 1.45), active=False, scale=0.85, children=[
+        node("Bob", comps=[sprite(spr, "Effects", 2), tween("LocalMove", (0, 0.1, 0), 0.45, frm=(0, 0, 0))])]))
+    L.content["ObjectShowWin"] = L.content["ObjectShowWin"] + ["PrizeHeld"]
+    return L
+
+
 def lv61():
     """The snow cannon: the short way up the right side runs past it; go round through the hall."""
     L = Level(61, "ice")
@@ -115,7 +126,7 @@ def lv61():
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -0.4, 4.6, order=0)
     L.prop("Hole", "sprites/ice/ice_hole.svg", 0.4, -6.2, order=0)
     L.target("sprites/ice/ice_crystal.svg", 2.8, 3.65, marker_dy=1.1)
-    return L
+    return finish(L)
 
 
 def lv62():
@@ -130,7 +141,7 @@ def lv62():
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.2, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", -3.9, 1.9, order=0)
     L.target("sprites/ice/snow_globe.svg", 3.25, -0.64, marker_dy=1.75)
-    return L
+    return finish(L)
 
 
 def lv63():
@@ -148,7 +159,7 @@ def lv63():
     L.prop("Block", "sprites/ice/ice_block.svg", -3.3, 2.85, order=0)
     L.target("sprites/ice/penguin_idol.svg", -3.3, 4.2, marker_dy=1.2)
     second_pose(L, "seal")
-    return L
+    return finish(L)
 
 
 def lv64():
@@ -168,7 +179,7 @@ def lv64():
     L.prop("Block", "sprites/ice/ice_block.svg", -3.4, 3.75, order=0, scale=0.8)
     L.target("sprites/common/crown.svg", -3.4, 4.75, marker_dy=0.95)
     second_pose(L, "seal")
-    return L
+    return finish(L)
 
 
 def fog(L, name, x, y, w, h):
@@ -189,7 +200,7 @@ def lv65():
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -0.2, order=0, scale=0.8)
     L.target("sprites/common/trophy.svg", -3.3, -0.2, marker_dy=1.05)
-    return L
+    return finish(L)
 
 
 def lv66():
@@ -208,7 +219,7 @@ def lv66():
     L.prop("Snowman", "sprites/ice/snowman.svg", -3.4, 3.3, order=0, scale=0.8)
     L.target("sprites/common/gold_bar.svg", 3.0, 1.55, marker_dy=1.0)
     second_pose(L, "seal")
-    return L
+    return finish(L)
 
 
 def lv67():
@@ -225,7 +236,7 @@ def lv67():
     L.prop("Block", "sprites/ice/ice_block.svg", 3.1, 1.95, order=0, scale=0.8)
     L.target("sprites/common/star.svg", 3.1, 2.95, marker_dy=1.0)
     second_pose(L, "window")
-    return L
+    return finish(L)
 
 
 def lv68():
@@ -239,7 +250,7 @@ def lv68():
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.4, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -1.9, order=0, scale=0.85)
     L.target("sprites/ice/ice_crystal.svg", 3.1, 1.95, marker_dy=1.15)
-    return L
+    return finish(L)
 
 
 def lv69():
@@ -258,7 +269,7 @@ def lv69():
     L.prop("PillarRight", "sprites/ice/ice_pillar.svg", 3.9, 2.8, order=0, scale=0.9)
     L.target("sprites/ice/snowflake_brooch.svg", 2.8, -5.85, marker_dy=1.1)
     second_pose(L, "window")
-    return L
+    return finish(L)
 
 
 def lv70():
@@ -281,7 +292,7 @@ def lv70():
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, 3.6, order=0, scale=0.9)
     L.target("sprites/ice/frozen_heart.svg", -3.0, 2.25, marker_dy=1.15)
     second_pose(L, "window")
-    return L
+    return finish(L)
 
 
 LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68, lv69, lv70]
