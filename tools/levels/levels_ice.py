@@ -273,7 +273,8 @@ def lv69():
 
 
 def lv70():
-    """The throne room: up the left, over the pane, past the lever that rolls up the throne's gate
+    """The throne room: up the left close by the floor's end (a snow cannon watches the wide way),
+    over the pane, past the lever that rolls up the throne's gate
     and sets the frost alarm (broken glass now sounds the icy fail), up the right and back along
     the top through the laser curtain while the smoke hides it, to the frozen heart."""
     L = Level(70, "ice")
@@ -281,6 +282,7 @@ def lv70():
     L.wall("Floor2", -1.25, 0.8, 6.5, 0.45)
     L.wall("ThroneWall", -0.8, 4.8, 0.45, 2.8)
     L.add(ice_window("Pane", 2.6, -1.42))
+    L.add(snow_cannon("Cannon", -4.2, -1.6))
     L.add(node("FrostAlarm", active=False, comps=[{"type": "GoiAmThuaThree", "amthanh": "."}]))
     lever_gate(L, (1.45, 0.22), (-0.8, 2.21), gate_h=2.37, hang=True, extra_show=["FrostAlarm"])
     L.wall("Lintel", 0.6, 3.8, 3.2, 0.45)
