@@ -4,7 +4,9 @@ from levelkit import *  # noqa: F401,F403
 
 def snow_cannon(name, x, y, rot=0.0, flip=False):
     """A snow cannon: touched by the hand or crossed by the arm it blows a drift of snow that
-    freezes whatever reaches into it (the third lose pose)."""
+    freezes whatever reaches into it (the third lose pose). The drift waits, tiny, a little way out
+    of the muzzle and already freezes a hand that brushes it, so that spot is kept off the route:
+    inside a wall, or well away from the path."""
     scale = [-1, 1, 1] if flip else None
     return tagged(name, "prefabs/traps/SnowCannon", x, y, rot=rot, scale=scale)
 
