@@ -268,4 +268,27 @@ def lv38():
     return L
 
 
-LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37, lv38]
+def lv39():
+    """The bullion hall: the gap by the wall is on camera, an alarm pad lies on the way to the
+    middle gap (round the post instead), and the chest comes home through the spikes because it
+    lets go of its edges."""
+    L = Level(39, "bank")
+    L.wall("Desk", 1.55, -2.6, 5.9, 0.5)
+    L.wall("ShelfLeft", -1.2, 0.7, 3.6, 0.5)
+    L.wall("ShelfRight", 3.25, 0.7, 2.5, 0.5)
+    L.add(tagged("Spikes", "prefabs/Spikes", 1.8, 0.7, rot=90))
+    L.post("Post", 0.1, -1.1)
+    alarm(L, "Alarm", -0.45, -0.85, guard_at=(0.3, 2.1))
+    camera(L, "Camera", -4.15, -1.3, 62, 2.6, 2.0, show=["Cage"])
+    cage(L, "Cage", -1.2, 1.7, size=2.0)
+    L.prop("Ingots", ART + "gold_ingots.svg", 3.4, 1.42, order=1)
+    L.prop("Vault", ART + "vault.svg", 2.6, 4.2, order=0, scale=0.8)
+    L.prop("Ledgers", ART + "ledgers.svg", 3.3, -1.85, order=1)
+    L.prop("Clock", ART + "wall_clock.svg", -2.6, 4.4, order=0, scale=0.8)
+    L.target(ART + "treasure_chest.svg", -1.2, 1.55, marker_dy=1.25,
+             effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
+             extra=[box(1.5, 1.1, trigger=True)])
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37, lv38, lv39]
