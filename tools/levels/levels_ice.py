@@ -242,10 +242,12 @@ def lv67():
 
 
 def lv68():
-    """The ice gate: the crystal's vault is shut; the lever under the ledge throws it open as the
-    hand goes by (the arm lying across it does too), then along the ledge and through the gate."""
+    """The ice gate: the crystal's vault is shut. The hole in the ledge is the short way up, but
+    the lever that rolls the gate up hangs under the ledge's far end: go round by it (the arm lying
+    across it throws it too), then along the ledge and through the gate."""
     L = Level(68, "ice")
-    L.wall("Ledge", 1.0, 1.0, 7.0, 0.45)
+    L.wall("LedgeLeft", -1.55, 1.0, 1.9, 0.45)
+    L.wall("Ledge", 2.45, 1.0, 4.1, 0.45)
     L.wall("VaultWall", 1.2, 4.9, 0.45, 2.6)
     lever_gate(L, (-2.1, 0.36), (1.2, 2.41), gate_h=2.37, hang=True)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -1.4, 4.7, order=0, scale=0.9)
