@@ -197,7 +197,7 @@ def lv65():
     L.wall("WellWall", -1.2, 2.3, 0.45, 3.4)
     L.add(snow_cannon("Cannon", -0.5, -0.15, rot=32, flip=True))
     fog(L, "Fog", -2.95, 0.62, 2.9, 0.3)
-    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=1.7, scale=[1.25, 0.6, 1], every=1.675, reversed_=True)
+    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=11.0, scale=[1.25, 0.6, 1], every=4.8, reversed_=True)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", 1.4, 4.9, order=0, scale=0.9)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -0.2, order=0, scale=0.8)
