@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -98,10 +99,13 @@ int RunAutoplay(GameHost& host, int from, int to) {
         driver.StepFrames(30);
         ClearCovers(driver);
         // Timed hazards run from the level's first frame. The bot sets off at the same point of a
-        // 5-second cycle of the level's own clock every time (3 s in), where every level's timing
-        // window is open (the street of level 4 is the narrowest), so a run never depends on how
-        // long the ad or the fade took.
-        WaitFor(driver, 5.5f, [&] { return std::fmod(Time::timeAsDouble - loadedAt, 5.0) >= 3.0 - 1e-6; });
+        // 5-second cycle of the level's own clock every time (3 s in, or 8 s, 13 s… when an ad
+        // held it up), where every level's timing window is open (the street of level 4 is the
+        // narrowest), so a run never depends on how long the ad or the fade took.
+        double since = Time::timeAsDouble - loadedAt;
+        double setOff = 3.0 + 5.0 * std::max(0.0, std::ceil((since - 3.0 - 1e-6) / 5.0));
+        WaitFor(driver, float(setOff - since) + 0.1f,
+                [&] { return Time::timeAsDouble - loadedAt >= setOff - 1e-6; });
         double start = Time::timeAsDouble;
         SolverBot bot(driver);
         if (!bot.Solve(error)) {
