@@ -218,7 +218,7 @@ def lv36():
     L.wall("Partition", 0.5, -0.8, 0.5, 5.6)
     L.wall("ShelfLeft", -2.5, -1.0, 4.0, 0.5)
     L.wall("ShelfRight", 3.0, -1.6, 3.0, 0.5)
-    shutter(L, "Shutter", 0.5, -1.3, 0.55, 2.7, closed_at=(0.5, -5.0))
+    shutter(L, "Shutter", 0.5, -1.3, 0.55, 2.7, closed_at=(0.5, -4.7))
     L.prop("Vault", ART + "vault.svg", 3.0, -4.4, order=0, scale=0.9)
     L.prop("Ledgers", ART + "ledgers.svg", -3.2, -0.25, order=1)
     L.prop("Emblem", ART + "emblem.svg", -2.3, 3.6, order=0)
@@ -291,4 +291,29 @@ def lv39():
     return L
 
 
-LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37, lv38, lv39]
+def lv40():
+    """The main vault: up the left past the blinking wall lamps (the gap by the partition is on
+    camera), over the partition (the way under it is shut by the shutter once the crown is
+    taken), and down under the shelf to the crown."""
+    L = Level(40, "bank", hero_x=-2.8)
+    L.wall("Partition", 0.6, -0.6, 0.5, 6.0)
+    L.wall("Shelf", -1.3, -2.2, 1.6, 0.5)
+    pillar(L, "Pillar", -2.4, -2.2, 0.6, 2.4)
+    wall_lamps(L, "Lamps", -4.3, (-2.75, -2.55, -2.35), wait=1.7, reach=0.33, width=0.6)
+    camera(L, "Camera", 0.15, -0.2, -90, 2.0, 1.3, show=["Cage"])
+    L.wall("VaultShelf", 3.05, -2.4, 2.9, 0.5)
+    L.wall("TopShelf", 3.05, 0.8, 2.9, 0.5)
+    shutter(L, "Shutter", 0.6, -1.0, 0.55, 2.7, closed_at=(0.6, -4.7))
+    cage(L, "Cage", 3.0, -1.4, size=1.8)
+    L.prop("VaultDoor", ART + "vault.svg", 3.0, 2.6, order=0, scale=1.0)
+    L.prop("Ingots", ART + "gold_ingots.svg", 4.0, -1.72, order=1, scale=0.8)
+    L.prop("Chest", ART + "treasure_chest.svg", -1.5, -1.47, order=1, scale=0.7)
+    L.prop("Emblem", ART + "emblem.svg", -2.2, 3.4, order=0)
+    L.prop("Ropes", ART + "stanchion.svg", 2.9, -6.0, order=0)
+    L.target("sprites/common/crown.svg", 3.0, -1.6, marker_dy=1.1,
+             effect={"type": "TargetEffect", "target": "CHANGEPOS", "targetTrue": True,
+                     "objChangePos": "Shutter", "winTargetPos": "ShutterShut"})
+    return L
+
+
+LEVELS = [lv31, lv32, lv33, lv34, lv35, lv36, lv37, lv38, lv39, lv40]
