@@ -1,9 +1,11 @@
-"""Levels 31-40: the bank. Lamps that blink over the loot, a guard lamp, cameras and alarms, and
-prizes that open doors; level 40 empties the vault with all of them at once.
+"""Levels 31-40: the bank. Lamps that blink across the way, a spotlight, cameras and alarm pads,
+prizes that let go of their edges or drop a shutter; level 40 empties the vault with most of them
+at once.
 
-The lamps keep a 3 s beat (a lamp row switches every 1.5 s, a guard lamp every 1.5 s): whenever
-someone starts dragging, the lamps are in the same phase 3 s later, so a route that slips through
-on one beat slips through on the next."""
+The lamps keep a beat of about 3 s (dark for half of it), so a player who waits for the dark can
+always slip through, and a run that starts 3 s later meets the lamps in nearly the same phase. The
+light cones only reach to about half a hand's width from the pillar they guard: too narrow to slip
+past while lit, wide enough for the arm lying along the pillar and the hand coming home along it."""
 import math
 
 from levelkit import *  # noqa: F401,F403
