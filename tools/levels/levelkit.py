@@ -444,6 +444,23 @@ def tagged(name, prefab, x, y, rot=None, scale=None, comps=None, tag=None, layer
                 children=children, active=active)
 
 
+def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False):
+    """A guard walking his round between x1 and x2 (his feet on y - 1.05). Tagged "Player2" he
+    collars the hero himself (a level shows that pose itself)."""
+    cx = (x1 + x2) / 2
+    n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
+               comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
+    n["overrides"] = {"Guard": {"transform": {"position": P(x1 - cx, 0)}},
+                      "Pos1": {"transform": {"position": P(x1 - cx, 0)}},
+                      "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
+    if tag:
+        n["overrides"]["Guard"]["tag"] = tag
+    if not light:
+        n["components"][0]["traffiLight"] = None
+        n["overrides"]["TrafficLight"] = {"active": False}
+    return L.add(n)
+
+
 def trap_prefab(name):
     return os.path.exists(os.path.join(RES, "prefabs", "traps", name + ".json"))
 
@@ -471,13 +488,17 @@ def write_prefabs():
 
 
 def dump(path, obj):
-    """Writes the file only when its text changes (several people may run the levels at once)."""
+    """Writes the file only when its content changes (several people may run the levels at once,
+    and the hint recorder lays its points out in a style of its own)."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = json.dumps(obj, indent=1, ensure_ascii=False) + "\n"
     if os.path.exists(path):
         with open(path) as f:
-            if f.read() == text:
-                return
+            try:
+                if json.load(f) == obj:
+                    return
+            except ValueError:
+                pass
     tmp = path + ".tmp"
     with open(tmp, "w") as f:
         f.write(text)

@@ -25,17 +25,6 @@ def laser(L, name, x, y, length, rot=0, alarm=True):
     return L.add(n)
 
 
-def guard(L, name, x1, x2, y, speed=1.2, wait=1.5):
-    """A guard walking between x1 and x2 (his feet on y - 1.05)."""
-    cx = (x1 + x2) / 2
-    n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
-               comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
-    n["overrides"] = {"Guard": {"transform": {"position": P(x1 - cx, 0)}},
-                      "Pos1": {"transform": {"position": P(x1 - cx, 0)}},
-                      "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
-    return L.add(n)
-
-
 def coins(L, pts, name="Coins", spr=None, scale=None):
     """Collectables on the way home (coins, or gold bars with `spr`)."""
     look = [{"type": "SpriteRenderer", "sprite": spr}] if spr else []
@@ -63,7 +52,7 @@ def lv71():
     L.wall("Landing", -1.25, -2.5, 6.5, 0.5)
     L.post("LaserPost", -1.0, 2.0)
     laser(L, "Fence", -0.75, 2.0, 5.2)
-    guard(L, "Guard", -3.8, -1.9, -1.2, speed=1.0, wait=1.2)
+    guard(L, "Guard", -3.8, -1.9, -1.2, speed=1.0, wait=1.2, light=True)
     L.prop("Monitors", ART + "monitors.svg", 2.6, -0.4, order=0, scale=0.8)
     L.prop("Desk", ART + "security_desk.svg", -2.9, 3.45, order=0, scale=0.8)
     # The vault gate rolls up out of sight once the card is in the hand.
@@ -200,7 +189,7 @@ def lv76():
     L.wall("Shelf", -2.7, -2.0, 3.6, 0.5)
     L.post("Post", 0.0, 4.6)
     alarm(L, "Alarm", 0.0, 3.45, guard_at=(-2.2, 1.2))
-    guard(L, "Guard", 1.9, 3.7, -5.4, speed=1.0, wait=1.0)
+    guard(L, "Guard", 1.9, 3.7, -5.4, speed=1.0, wait=1.0, light=True)
     L.prop("Lockers", ART + "lockers.svg", -2.7, 3.9, order=0, scale=0.6)
     L.prop("Cart", ART + "money_cart.svg", 3.35, 3.4, order=0, scale=0.7)
     coins(L, [(-1.85, 1.0), (0.0, 5.35), (1.45, 0.0)])
@@ -288,7 +277,7 @@ def lv79():
     L.wall("WallCeiling", 1.6, 1.6, 0.5, 9.2)
     pipe(L, "Pipe", -1.45, 6.25, 4.4)
     lamp_row(L, "Lamps", (-3.05, -1.45, 0.15), 6.1)
-    guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2)
+    guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2, light=True)
     laser(L, "Fence", -4.15, 0.5, 1.2)
     L.prop("Cart", ART + "money_cart.svg", -3.2, -1.2, order=0, scale=0.75)
     L.prop("Lockers", ART + "lockers.svg", 3.05, -5.55, order=0, scale=0.7)
@@ -309,7 +298,7 @@ def lv80():
     L.wall("FloorOne", -1.35, -2.0, 6.3, 0.5)
     L.wall("FloorTwo", 1.35, 0.6, 6.3, 0.5)
     L.wall("VaultFloor", -1.25, 3.2, 6.5, 0.5)
-    guard(L, "Guard", 1.0, 1.6, -5.4, speed=0.8, wait=1.0)
+    guard(L, "Guard", 1.0, 1.6, -5.4, speed=0.8, wait=1.0, light=True)
     L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.1))
     bombs(L, [(1.6, 1.3), (3.75, 1.3)])
     laser(L, "Fence", -4.15, 2.2, 0.95, alarm=False)

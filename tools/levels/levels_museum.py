@@ -77,23 +77,6 @@ def laser(L, name, x, y, length, rot=None, alarm=True, tag=None):
     return L.add(n)
 
 
-def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False):
-    """A guard walking his round between x1 and x2 (his feet on y - 1.05). Tagged "Player2" he
-    collars the hero himself (see `collared`)."""
-    cx = (x1 + x2) / 2
-    n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
-               comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
-    n["overrides"] = {"Guard": {"transform": {"position": P(x1 - cx, 0)}},
-                      "Pos1": {"transform": {"position": P(x1 - cx, 0)}},
-                      "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
-    if tag:
-        n["overrides"]["Guard"]["tag"] = tag
-    if not light:
-        n["components"][0]["traffiLight"] = None
-        n["overrides"]["TrafficLight"] = {"active": False}
-    return L.add(n)
-
-
 def collared(L):
     """The second lose pose of the guard levels: a guard has the hero by the collar (the shared
     pose is a dog bite, which a guard does not do)."""
