@@ -8,7 +8,8 @@
 //                                     PATH (a JSON file, or a folder of them; default
 //                                     tools/levels/solutions) and save its hint
 //   levelcheck --shots DIR [N …]      also write screenshots of each level to DIR
-//   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is)
+//   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is;
+//                                     --try too)
 //   levelcheck --try N "x,y;…;target" [--shots DIR]
 //                                     play a finger route on level N and say how it ended
 //   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint)
@@ -226,7 +227,8 @@ int Try(int n, const std::string& route, const std::string& shots) {
         }
     }
     std::string prefix = shots.empty() ? "" : shots + "/lv" + std::to_string(n) + "_try";
-    PlayResult r = PlayPath(run, path, 12.0f, prefix, false);
+    run.Frames(int(g_delay * 60));
+    PlayResult r = PlayPath(run, path, 12.0f + g_delay, prefix, false);
     LevelContent* lc = run.content();
     bool v2 = lc && lc->modelClose, v3 = lc && lc->modelClose2;
     if (lc && r.outcome == LevelRunner::Outcome::Lost) lc->Lose(nullptr);
