@@ -4,9 +4,8 @@ from levelkit import *  # noqa: F401,F403
 
 def snow_cannon(name, x, y, rot=0.0, flip=False):
     """A snow cannon: touched by the hand or crossed by the arm it blows a drift of snow that
-    freezes whatever reaches into it (the third lose pose). The drift waits, tiny, a little way out
-    of the muzzle and already freezes a hand that brushes it, so that spot is kept off the route:
-    inside a wall, or well away from the path."""
+    freezes whatever reaches into it (the third lose pose). Routes keep clear of the spot a little
+    way out of the muzzle where the drift lands."""
     scale = [-1, 1, 1] if flip else None
     return tagged(name, "prefabs/traps/SnowCannon", x, y, rot=rot, scale=scale)
 
@@ -171,7 +170,7 @@ def lv64():
     L.wall("Floor1", -1.35, -3.2, 6.3, 0.45)
     L.wall("Floor2", 1.45, -0.2, 6.1, 0.45)
     L.wall("Floor3", -1.35, 2.8, 6.3, 0.45)
-    L.add(snow_cannon("Cannon", -4.2, -1.6, rot=16))
+    L.add(snow_cannon("Cannon", -3.9, -1.6, rot=16))
     L.prop("HoleMid", "sprites/ice/ice_hole.svg", 3.0, 0.3, order=0)
     L.add(seal("SealMid", 3.0, 0.65, flip=True, frost=True))
     L.wall("Perch", 3.9, 3.9, 1.2, 0.4)
