@@ -3,6 +3,16 @@ and the `Level` class that assembles a level template around the hero, the hand 
 
 World units throughout (60 px = 1 unit; the camera shows x in [-4.5, 4.5], y in [-8, 8]; play stays
 between y = -7 and 6).
+
+What catches level makers out:
+- On the way home the hand's grab box (0.8 wide, a trigger) replaces its 0.6 drag box and touches
+  hazards within about 0.6-0.9 of the arm's tight line; a carried prize rides 0.42 ahead of the hand.
+- The bots drive straight between the recorded bend points of the hint, so a hint segment that
+  clips a wall corner sticks the hand there; a post to wrap gives the arm a clean bend.
+- Timed traps must let a set-off at 0 s (the checker) and at 3 s (the game's bot, which reaches the
+  traps some 0.4-0.8 s later than `levelcheck --delay 3`) both win; cycles that divide 5 s keep the
+  bot's later starts (8 s, 13 s after an ad) in step as well.
+- MoveTrap switches its traffic light on at its first move: clear `traffiLight` to hide it.
 """
 import json
 import os
