@@ -174,37 +174,33 @@ Routine GameController::UnloadAfterDestroys() {
 }
 
 void GameController::DoWin() {
-    UIController* ui = UIController::instance;
-    if (ui) {
-        ui->currentState = UIController::State::None;
-        if (ui->hintObj) ui->hintObj->SetActive(false);
-    }
-    Ref<GameController> self(this);
-    Callback done = [self] {
-        if (GameController* gc = self) gc->OnEndingDone(true);
-    };
-    if (LevelContent* level = currentLevel)
-        level->Win(done);
-    else
-        done();
-    if (Bridge* b = Bridge::instance()) b->SendEventCompleteLevel(currentLevelID);
+    EndLevel(true);
 }
 
 void GameController::DoLose() {
+    EndLevel(false);
+}
+
+void GameController::EndLevel(bool won) {
     UIController* ui = UIController::instance;
     if (ui) {
         ui->currentState = UIController::State::None;
         if (ui->hintObj) ui->hintObj->SetActive(false);
     }
     Ref<GameController> self(this);
-    Callback done = [self] {
-        if (GameController* gc = self) gc->OnEndingDone(false);
+    Callback done = [self, won] {
+        if (GameController* gc = self) gc->OnEndingDone(won);
     };
-    if (LevelContent* level = currentLevel)
-        level->Lose(done);
-    else
+    LevelContent* level = currentLevel;
+    if (!level)
         done();
-    if (Bridge* b = Bridge::instance()) b->SendEventFailLevel(currentLevelID);
+    else if (won)
+        level->Win(done);
+    else
+        level->Lose(done);
+    Bridge* b = Bridge::instance();
+    if (b && won) b->SendEventCompleteLevel(currentLevelID);
+    if (b && !won) b->SendEventFailLevel(currentLevelID);
 }
 
 void GameController::OnEndingDone(bool won) {

@@ -53,6 +53,8 @@ class GameController : public Component {
     static float Round(float value, int digits);
 
   private:
+    /// DoWin and DoLose: the level's ending, then the popup.
+    void EndLevel(bool won);
     void OnEndingDone(bool won);
     void ReturnToLevelList();
     Routine UnloadAfterDestroys();

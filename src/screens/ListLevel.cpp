@@ -155,24 +155,18 @@ void ListLevel::OnSettingButtonClick() {
 }
 
 void ListLevel::ZoomOutSetting() {
-    settingGroupShowing = true;
-    isPlaySettingAnim = true;
-    for (auto& go : listSettingButton)
-        Tweens::RestartById(go, "Out");
-    Ref<ListLevel> self(this);
-    TaskUtil::Delay(
-        this,
-        [self] {
-            if (ListLevel* l = self) l->isPlaySettingAnim = false;
-        },
-        0.5f);
+    PlaySettingTweens(true, "Out");
 }
 
 void ListLevel::ZoomInSetting() {
-    settingGroupShowing = false;
+    PlaySettingTweens(false, "In");
+}
+
+void ListLevel::PlaySettingTweens(bool showing, const char* tweenId) {
+    settingGroupShowing = showing;
     isPlaySettingAnim = true;
     for (auto& go : listSettingButton)
-        Tweens::RestartById(go, "In");
+        Tweens::RestartById(go, tweenId);
     Ref<ListLevel> self(this);
     TaskUtil::Delay(
         this,

@@ -42,6 +42,8 @@ class ListLevel : public Component {
     void UpdateSoundState();
     void ZoomInSetting();
     void ZoomOutSetting();
+    /// The settings buttons play their tween `tweenId`; presses wait until it is over (0.5 s).
+    void PlaySettingTweens(bool showing, const char* tweenId);
 };
 
 } // namespace lq
