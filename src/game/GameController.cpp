@@ -54,11 +54,10 @@ LQ_REFLECT(GameController) {
         .method("LoadLevel", &GameController::LoadLevel);
 }
 
-namespace {
-void Interstitial(InterstitialPosition at) {
+void GameController::ShowInterstitialPastLevel3(InterstitialPosition at) {
+    if (currentLevelID <= 3) return;
     if (Bridge* b = Bridge::instance()) b->ShowInterstitial(at);
 }
-} // namespace
 
 void GameController::Awake() {
     instance = this;
@@ -217,8 +216,7 @@ void GameController::OnEndingDone(bool won) {
             }
         },
         0.5f);
-    if (currentLevelID > 3)
-        Interstitial(won ? InterstitialPosition::ShowWinPopup : InterstitialPosition::ShowLosePopup);
+    ShowInterstitialPastLevel3(won ? InterstitialPosition::ShowWinPopup : InterstitialPosition::ShowLosePopup);
 }
 
 void GameController::NextLevel() {

@@ -9,6 +9,7 @@ namespace lq {
 
 class LevelContent;
 class ImageCapturing;
+enum class InterstitialPosition : int;
 
 /// Owns the level being played and its capture copy; turns wins and losses into endings and popups.
 class GameController : public Component {
@@ -46,6 +47,9 @@ class GameController : public Component {
     void RePlayOnLose();
     void CapturePose2WhenWin();
     void PlaySoundHint();
+    /// Asks the bridge for an interstitial at `at` when the current level is above 3 (the first
+    /// three levels never show one).
+    void ShowInterstitialPastLevel3(InterstitialPosition at);
 
     /// The main camera's width / height rounded to 2 decimals.
     float CurrentScreenAspect();

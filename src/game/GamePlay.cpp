@@ -55,8 +55,7 @@ void GamePlay::OnClickSelectLevel() {
         if (ui && ui->hintObj) ui->hintObj->SetActive(true);
         if (gc) gc->DestroyLevel();
         if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicSelectLevel);
-        if (gc && gc->currentLevelID > 3)
-            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::BackButtonClick);
+        if (gc) gc->ShowInterstitialPastLevel3(InterstitialPosition::BackButtonClick);
         if (GamePlay* hud = self) hud->OnClose();
         if (ui && ui->listLevel) ui->listLevel->OnOpen(false);
     });

@@ -13,7 +13,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/ListLevel.h"
-#include "services/Bridge.h"
 #include "services/ShowAds.h"
 
 namespace lq {
@@ -97,8 +96,7 @@ void ItemLevel::OnLevelButtonClick() {
         if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicGamePlay);
         if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
         // The number checked is the level played before this one.
-        if (gc->currentLevelID > 3)
-            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::LoadLevel);
+        gc->ShowInterstitialPastLevel3(InterstitialPosition::LoadLevel);
         gc->LoadLevel(id);
         if (ListLevel* list = ui->listLevel) list->OnClose();
     });

@@ -108,8 +108,7 @@ void LosePopup::OnClickReplayLevel() {
         if (LosePopup* p = self) p->OnClose();
         if (!gc || !ui) return;
         gc->RePlayOnLose();
-        if (gc->currentLevelID > 3)
-            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::NextButtonClick);
+        gc->ShowInterstitialPastLevel3(InterstitialPosition::NextButtonClick);
         if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
     });
 }
@@ -124,8 +123,7 @@ void LosePopup::OnClickHome() {
         GameController* gc = GameController::instance;
         if (!gc || !ui) return;
         gc->DestroyLevel();
-        if (gc->currentLevelID > 3)
-            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::BackToMainMenu);
+        gc->ShowInterstitialPastLevel3(InterstitialPosition::BackToMainMenu);
         if (LosePopup* p = self) p->OnClose();
         if (ListLevel* list = ui->listLevel) list->OnOpen(false);
         if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicSelectLevel);
@@ -168,18 +166,7 @@ void LosePopup::OnSkipGranted() {
         GameController* gc = GameController::instance;
         if (LosePopup* p = self) p->OnClose();
         if (!gc || !ui) return;
-        if (gc->currentLevelID != SectionSettings::TotalLevel || gc->playBeforeLastLevel) {
-            gc->NextLevel();
-            if (gc->currentLevelID > 3)
-                if (Bridge* b = Bridge::instance())
-                    b->ShowInterstitial(InterstitialPosition::NextButtonClick);
-            if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
-        } else {
-            gc->currentLevelID = 1;
-            gc->DestroyLevel();
-            SectionSettings::SetCurrentLevel(1);
-            if (ListLevel* list = ui->listLevel) list->OnOpen(true);
-        }
+        PopupLevelFrame::GoOnToNextLevel();
     });
 }
 

@@ -1,8 +1,14 @@
 #include "screens/PopupLevelFrame.h"
 
+#include "game/GameController.h"
+#include "game/GamePlay.h"
+#include "game/SectionSettings.h"
+#include "game/UIController.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/ListLevel.h"
+#include "services/ShowAds.h"
 
 namespace lq {
 
@@ -22,6 +28,23 @@ void PopupLevelFrame::MoveLevelInto(GameObject* levelPlay, GameObject* rootShowL
     Tweens::Move(level, rootShowLevel->transform()->position(), 0.5f);
     TweenRef scale = Tweens::Scale(level, 0.625f, 0.5f);
     if (onScaled) scale.OnComplete(std::move(onScaled));
+}
+
+void PopupLevelFrame::GoOnToNextLevel() {
+    UIController* ui = UIController::instance;
+    GameController* gc = GameController::instance;
+    if (!gc || !ui) return;
+    if (gc->currentLevelID != SectionSettings::TotalLevel || gc->playBeforeLastLevel) {
+        gc->NextLevel();
+        gc->ShowInterstitialPastLevel3(InterstitialPosition::NextButtonClick);
+        if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
+    } else {
+        // The last level is done: the game starts over from the list.
+        gc->currentLevelID = 1;
+        gc->DestroyLevel();
+        SectionSettings::SetCurrentLevel(1);
+        if (ListLevel* list = ui->listLevel) list->OnOpen(true);
+    }
 }
 
 } // namespace lq

@@ -18,7 +18,6 @@
 #include "platform/ui/Text.h"
 #include "screens/ListLevel.h"
 #include "screens/PopupLevelFrame.h"
-#include "services/Bridge.h"
 #include "services/RateController.h"
 #include "services/ShowAds.h"
 
@@ -134,19 +133,7 @@ void WinPopup::OnClickNextLevel() {
         GameController* gc = GameController::instance;
         if (WinPopup* p = self) p->OnClose();
         if (!gc || !ui) return;
-        if (gc->currentLevelID != SectionSettings::TotalLevel || gc->playBeforeLastLevel) {
-            gc->NextLevel();
-            if (gc->currentLevelID > 3)
-                if (Bridge* b = Bridge::instance())
-                    b->ShowInterstitial(InterstitialPosition::NextButtonClick);
-            if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
-        } else {
-            // The last level is won: the game starts over from the list.
-            gc->currentLevelID = 1;
-            gc->DestroyLevel();
-            SectionSettings::SetCurrentLevel(1);
-            if (ListLevel* list = ui->listLevel) list->OnOpen(true);
-        }
+        PopupLevelFrame::GoOnToNextLevel();
     });
 }
 
@@ -160,8 +147,7 @@ void WinPopup::OnClickReplayLevel() {
         if (WinPopup* p = self) p->OnClose();
         if (!gc || !ui) return;
         gc->RePlayOnWin();
-        if (gc->currentLevelID > 3)
-            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::NextButtonClick);
+        gc->ShowInterstitialPastLevel3(InterstitialPosition::NextButtonClick);
         if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
     });
 }
@@ -175,8 +161,7 @@ void WinPopup::OnClickHome() {
         GameController* gc = GameController::instance;
         if (!gc || !ui) return;
         gc->DestroyLevel();
-        if (gc->currentLevelID > 3)
-            if (Bridge* b = Bridge::instance()) b->ShowInterstitial(InterstitialPosition::BackToMainMenu);
+        gc->ShowInterstitialPastLevel3(InterstitialPosition::BackToMainMenu);
         if (WinPopup* p = self) p->OnClose();
         if (ListLevel* list = ui->listLevel) list->OnOpen(false);
         if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicSelectLevel);
