@@ -39,7 +39,8 @@ struct Game {
         GameController::instance->LoadLevel(level);
         host->Frame(kStep);
         auto t1 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 3; ++i) host->Frame(kStep); // the previous level's unload lands
+        for (int i = 0; i < 3; ++i)
+            host->Frame(kStep); // the previous level's unload lands
         return std::chrono::duration<double, std::milli>(t1 - t0).count();
     }
 };
@@ -78,8 +79,12 @@ void Sweep(benchmark::State& state) {
 }
 
 // First visits (the first iteration rasterises every level's art), then replays.
-void BM_LevelStartCold(benchmark::State& state) { Sweep(state); }
-void BM_LevelStartWarm(benchmark::State& state) { Sweep(state); }
+void BM_LevelStartCold(benchmark::State& state) {
+    Sweep(state);
+}
+void BM_LevelStartWarm(benchmark::State& state) {
+    Sweep(state);
+}
 
 } // namespace
 

@@ -9,21 +9,21 @@
 #include "app/DriverHooks.h"
 #include "app/GameHost.h"
 #include "app/SolverBot.h"
-#include "platform/core/Time.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Time.h"
 
 namespace lq {
 
 int LastShippedLevel() {
     int n = 0;
-    while (n < 80 && Resources::Exists("Level/lv" + std::to_string(n + 1) + ".json")) ++n;
+    while (n < 80 && Resources::Exists("Level/lv" + std::to_string(n + 1) + ".json"))
+        ++n;
     return n;
 }
 
 namespace {
 // Steps until `pred` holds or `seconds` of game time pass.
-template <class P>
-bool WaitFor(Driver& d, float seconds, P pred) {
+template <class P> bool WaitFor(Driver& d, float seconds, P pred) {
     int frames = int(seconds * 60);
     for (int i = 0; i < frames; ++i) {
         if (pred()) return true;
@@ -90,7 +90,8 @@ int RunAutoplay(GameHost& host, int from, int to) {
             return DriverHooks::LoadedLevelName() == want && DriverHooks::CurrentHand();
         });
         if (!ready) {
-            std::printf("level %d: lost (it did not start%s%s)\n", level, error.empty() ? "" : ": ", error.c_str());
+            std::printf("level %d: lost (it did not start%s%s)\n", level, error.empty() ? "" : ": ",
+                        error.c_str());
             ++lost;
             break;
         }
@@ -129,8 +130,10 @@ int RunAutoplay(GameHost& host, int from, int to) {
             // up over it, which the bot turns down.
             driver.StepFrames(70);
             if (level < to) {
-                if (PressWhenFree(driver, "OnClickNextLevel", 0, 5.0f, error)) driver.StepFrames(40);
-                else std::printf("level %d: the next button cannot be pressed: %s\n", level, error.c_str());
+                if (PressWhenFree(driver, "OnClickNextLevel", 0, 5.0f, error))
+                    driver.StepFrames(40);
+                else
+                    std::printf("level %d: the next button cannot be pressed: %s\n", level, error.c_str());
             }
         } else {
             ++lost;

@@ -7,6 +7,7 @@
 #include "app/DriverHooks.h"
 #include "app/GameHost.h"
 #include "app/SolverBot.h"
+#include "diagnostics/FPSComponent.h"
 #include "game/GameController.h"
 #include "game/GamePlay.h"
 #include "game/SectionSettings.h"
@@ -14,13 +15,12 @@
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Window.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
-#include "diagnostics/FPSComponent.h"
-#include "platform/core/Scene.h"
 
 namespace lq {
 
@@ -31,7 +31,8 @@ std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) out.push_back(w);
+    while (in >> w)
+        out.push_back(w);
     return out;
 }
 
@@ -59,7 +60,9 @@ std::string SharedPictureSize() {
     std::ifstream in(last->savedPath, std::ios::binary);
     unsigned char h[24] = {};
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return "";
-    auto be32 = [&](int o) { return (uint32_t(h[o]) << 24) | (uint32_t(h[o + 1]) << 16) | (uint32_t(h[o + 2]) << 8) | h[o + 3]; };
+    auto be32 = [&](int o) {
+        return (uint32_t(h[o]) << 24) | (uint32_t(h[o + 1]) << 16) | (uint32_t(h[o + 2]) << 8) | h[o + 3];
+    };
     return std::to_string(be32(16)) + "x" + std::to_string(be32(20));
 }
 } // namespace
@@ -176,7 +179,8 @@ nlohmann::json Driver::State() const {
     LevelContent* lc = gc ? gc->currentLevel.get() : nullptr;
     s["hintShown"] = DriverHooks::HintShown();
     s["blocked"] = lc ? lc->BlockLv : false;
-    s["blockedAt"] = blockedAt_ >= 0 ? nlohmann::json(std::round(blockedAt_ * 1000.0) / 1000.0) : nlohmann::json(nullptr);
+    s["blockedAt"] =
+        blockedAt_ >= 0 ? nlohmann::json(std::round(blockedAt_ * 1000.0) / 1000.0) : nlohmann::json(nullptr);
     LocalAdNetwork* ads = Services::Current().localAds;
     s["interstitialsShown"] = ads ? ads->InterstitialsShown() : 0;
     s["rewardedShown"] = ads ? ads->RewardedShown() : 0;
@@ -220,14 +224,16 @@ bool Driver::RunLine(const std::string& line, std::string& error) {
     }
     if (cmd == "press") {
         float fx, fy, px, py;
-        if (argc != 2 || !ParseFloat(w[1], fx) || !ParseFloat(w[2], fy)) return bad("press X Y (fractions, origin top-left)");
+        if (argc != 2 || !ParseFloat(w[1], fx) || !ParseFloat(w[2], fy))
+            return bad("press X Y (fractions, origin top-left)");
         toScreen(fx, fy, px, py);
         PointerDown(px, py);
         return true;
     }
     if (cmd == "moveto") {
         float fx, fy, s, px, py;
-        if (argc != 3 || !ParseFloat(w[1], fx) || !ParseFloat(w[2], fy) || !ParseFloat(w[3], s)) return bad("moveto X Y SECONDS");
+        if (argc != 3 || !ParseFloat(w[1], fx) || !ParseFloat(w[2], fy) || !ParseFloat(w[3], s))
+            return bad("moveto X Y SECONDS");
         toScreen(fx, fy, px, py);
         MovePointer(px, py, s);
         return true;
@@ -282,7 +288,8 @@ bool Driver::RunLine(const std::string& line, std::string& error) {
     }
     if (cmd == "reward") {
         LocalAdNetwork* ads = Services::Current().localAds;
-        if (argc != 1 || (w[1] != "watch" && w[1] != "close" && w[1] != "fail")) return bad("reward watch|close|fail");
+        if (argc != 1 || (w[1] != "watch" && w[1] != "close" && w[1] != "fail"))
+            return bad("reward watch|close|fail");
         if (!ads) {
             error = "no local ad network";
             return false;
@@ -314,7 +321,8 @@ bool Driver::RunLine(const std::string& line, std::string& error) {
         bool match = false;
         for (size_t start = 0;;) {
             size_t bar = want.find('|', start);
-            if (want.substr(start, bar == std::string::npos ? std::string::npos : bar - start) == got) match = true;
+            if (want.substr(start, bar == std::string::npos ? std::string::npos : bar - start) == got)
+                match = true;
             if (bar == std::string::npos) break;
             start = bar + 1;
         }

@@ -15,7 +15,7 @@ class GameHost;
 /// a fixed 1/60 s step. See Options::Help for the commands. Exit status: 0 when the script ran
 /// through, 1 when an `expect` failed, 2 on a script error (the message names the line).
 class Driver {
-public:
+  public:
     explicit Driver(GameHost& host, std::ostream& out);
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& name = "script");
@@ -36,7 +36,7 @@ public:
     std::function<bool()> onFrame;
     bool pointerDown() const { return down_; }
 
-private:
+  private:
     bool RunLine(const std::string& line, std::string& error);
     bool TapMethod(const std::string& method, int n, std::string& error);
     bool ClickPath(const std::string& path, std::string& error);

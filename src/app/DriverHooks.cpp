@@ -35,8 +35,12 @@
 
 namespace lq::DriverHooks {
 
-int ScreenWidth() { return Screen::width(); }
-int ScreenHeight() { return Screen::height(); }
+int ScreenWidth() {
+    return Screen::width();
+}
+int ScreenHeight() {
+    return Screen::height();
+}
 
 float PixelsPerUnit() {
     Camera* cam = Camera::main();
@@ -106,7 +110,8 @@ bool ObjectWorldPosition(const std::string& nameOrTag, Vector2& out, std::string
                 found = true;
             }
         }
-        for (Transform* c : t->children()) stack.push_back(c);
+        for (Transform* c : t->children())
+            stack.push_back(c);
     }
     if (!found) error = "no active object named or tagged \"" + nameOrTag + "\" in the level";
     return found;
@@ -140,7 +145,8 @@ bool FindButton(const std::string& method, int n, Vector2& screen, std::string& 
         if (!b->IsInteractable()) continue;
         // A button with a press animation runs its real action when the animation ends.
         BaseButton* animated = b->GetComponent<BaseButton>();
-        if (!b->onClick.Calls(method) && !(animated && animated->completedAnimCallback.Calls(method))) continue;
+        if (!b->onClick.Calls(method) && !(animated && animated->completedAnimCallback.Calls(method)))
+            continue;
         if (method == "OnLevelButtonClick") {
             ItemLevel* item = b->GetComponent<ItemLevel>();
             if (!item) item = b->gameObject()->GetComponentInParent<ItemLevel>();
@@ -164,7 +170,8 @@ bool FindButton(const std::string& method, int n, Vector2& screen, std::string& 
     screen = RectScreenCentre(rt);
     if (!Reachable(matches[0]->gameObject(), screen)) {
         Graphic* top = EventSystem::RaycastTopmost(screen);
-        error = "the button calling " + method + " is covered by \"" + (top ? top->gameObject()->name : "nothing") + "\"";
+        error = "the button calling " + method + " is covered by \"" +
+                (top ? top->gameObject()->name : "nothing") + "\"";
         return false;
     }
     return true;
@@ -175,9 +182,11 @@ bool FindUiObject(const std::string& path, Vector2& screen, std::string& error) 
     GameObject* found = nullptr;
     for (auto& go : s->objects()) {
         if (go->transform()->parent() || !go->activeInHierarchy()) continue;
-        if (path == go->name) found = go.get();
+        if (path == go->name)
+            found = go.get();
         else if (path.rfind(go->name + "/", 0) == 0) {
-            if (Transform* t = go->transform()->Find(path.substr(go->name.size() + 1))) found = t->gameObject();
+            if (Transform* t = go->transform()->Find(path.substr(go->name.size() + 1)))
+                found = t->gameObject();
         }
         if (found) break;
     }
@@ -213,7 +222,9 @@ bool Screenshot(GameHost& host, const std::string& file, std::string& error) {
     return true;
 }
 
-static bool Active(Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+static bool Active(Component* c) {
+    return c && c->gameObject()->activeInHierarchy();
+}
 
 std::string ScreenName() {
     auto* ui = UIController::instance.get();

@@ -48,7 +48,8 @@ bool GameHost::Start() {
         AppFolders::SetDataDir(options_.dataDir);
         // Caches and pictures of a run with its own data folder stay inside it.
         AppFolders::SetCacheDir(AppFolders::JoinPath(options_.dataDir, "cache"));
-        if (!Settings::Has("share.dir")) Settings::Set("share.dir", AppFolders::JoinPath(options_.dataDir, "pictures"));
+        if (!Settings::Has("share.dir"))
+            Settings::Set("share.dir", AppFolders::JoinPath(options_.dataDir, "pictures"));
     }
     dataDir_ = AppFolders::DataDir();
     std::filesystem::create_directories(dataDir_);

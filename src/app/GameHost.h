@@ -16,7 +16,7 @@ class SdlInputSource;
 /// `Restart` tears the scene down as a crash would (nothing is saved on the way) and builds it again
 /// on the same data folder.
 class GameHost {
-public:
+  public:
     explicit GameHost(const Options& options);
     ~GameHost();
 
@@ -38,7 +38,7 @@ public:
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
 
-private:
+  private:
     void BuildScene();
     void TearDownScene();
 

@@ -60,17 +60,26 @@ Options Options::Parse(int argc, char** argv) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--fresh") o.fresh = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--data-dir") o.dataDir = need(i, a);
-        else if (a == "--script") o.script = need(i, a);
-        else if (a == "--resources") o.resources = need(i, a);
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--fresh")
+            o.fresh = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--data-dir")
+            o.dataDir = need(i, a);
+        else if (a == "--script")
+            o.script = need(i, a);
+        else if (a == "--resources")
+            o.resources = need(i, a);
         else if (a == "--levels") {
             std::string v = need(i, a);
-            if (!ParseRange(v, o.levelFrom, o.levelTo)) o.errors.push_back("--levels expects A-B, got \"" + v + "\"");
+            if (!ParseRange(v, o.levelFrom, o.levelTo))
+                o.errors.push_back("--levels expects A-B, got \"" + v + "\"");
         } else if (a == "--record-hint") {
             std::string v = need(i, a);
             o.recordHint = std::atoi(v.c_str());

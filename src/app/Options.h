@@ -10,14 +10,14 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
-    bool fresh = false;       ///< start from an empty data folder (scenario tests)
+    bool fresh = false; ///< start from an empty data folder (scenario tests)
     bool fullscreen = false;
     int width = 540, height = 960;
     int levelFrom = 1, levelTo = 0; ///< autoplay range; 0 = the last shipped level
-    int recordHint = 0;       ///< level to play in hint-recording mode (0 = off)
-    std::string dataDir;      ///< empty: the XDG data folder
-    std::string script;       ///< headless driver script
-    std::string resources;    ///< resource folder override
+    int recordHint = 0;             ///< level to play in hint-recording mode (0 = off)
+    std::string dataDir;            ///< empty: the XDG data folder
+    std::string script;             ///< headless driver script
+    std::string resources;          ///< resource folder override
     std::vector<std::string> errors;
 
     static Options Parse(int argc, char** argv);

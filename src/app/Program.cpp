@@ -7,8 +7,8 @@
 #include "app/Driver.h"
 #include "app/GameHost.h"
 #include "app/HintRecorder.h"
-#include "game/GameController.h"
 #include "app/Options.h"
+#include "game/GameController.h"
 #include "platform/core/Log.h"
 
 namespace lq {
@@ -20,7 +20,8 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
     if (!o.errors.empty()) {
-        for (auto& e : o.errors) std::fprintf(stderr, "larkenquest: %s\n", e.c_str());
+        for (auto& e : o.errors)
+            std::fprintf(stderr, "larkenquest: %s\n", e.c_str());
         return 2;
     }
     if (o.autoplay) o.headless = true;
@@ -34,11 +35,13 @@ int RunProgram(int argc, char** argv) {
             return 1;
         }
         if (o.levelFrom > last) {
-            std::fprintf(stderr, "larkenquest: level %d is not shipped (levels 1-%d are)\n", o.levelFrom, last);
+            std::fprintf(stderr, "larkenquest: level %d is not shipped (levels 1-%d are)\n", o.levelFrom,
+                         last);
             return 2;
         }
         if (o.levelTo > last)
-            std::fprintf(stderr, "larkenquest: levels after %d are not shipped; autoplay stops there\n", last);
+            std::fprintf(stderr, "larkenquest: levels after %d are not shipped; autoplay stops there\n",
+                         last);
         int to = o.levelTo > 0 ? std::min(o.levelTo, last) : last;
         int from = std::min(o.levelFrom, to);
         host.PrepareProgress(from);
@@ -54,7 +57,8 @@ int RunProgram(int argc, char** argv) {
         auto* gc = GameController::instance.get();
         if (gc) gc->LoadLevel(o.recordHint);
         if (!gc || !RecordHint(o.recordHint, error)) {
-            std::fprintf(stderr, "larkenquest: cannot record a hint for level %d: %s\n", o.recordHint, error.c_str());
+            std::fprintf(stderr, "larkenquest: cannot record a hint for level %d: %s\n", o.recordHint,
+                         error.c_str());
             return 1;
         }
         int status = 0;

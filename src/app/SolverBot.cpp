@@ -17,7 +17,8 @@ std::vector<Vector2> SolverBot::PathOf(LevelContent* level) {
     if (!hint) return path;
     Transform* t = hint->transform();
     // Hint points run from the target to the character; the bot walks them the other way.
-    for (int i = t->childCount() - 1; i >= 0; --i) path.push_back(t->GetChild(i)->position().xy());
+    for (int i = t->childCount() - 1; i >= 0; --i)
+        path.push_back(t->GetChild(i)->position().xy());
     return path;
 }
 

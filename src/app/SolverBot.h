@@ -13,7 +13,7 @@ class LevelContent;
 /// points from the character's end to the target, and releases over the target. Returns once the
 /// pointer is released; the retraction and the result are the game's.
 class SolverBot {
-public:
+  public:
     explicit SolverBot(Driver& driver) : driver_(driver) {}
     bool Solve(std::string& error);
     /// A straight drag from the hand to the target (the checker proves it does not win from level 3 on).
@@ -31,7 +31,7 @@ public:
     /// How far bends are pushed out, in world units.
     static constexpr float kBendClearance = 0.55f;
 
-private:
+  private:
     bool Drag(const std::vector<Vector2>& path, std::string& error);
     Driver& driver_;
 };

@@ -15,7 +15,9 @@ LQ_REFLECT(FPSComponent) {
     Reflect<FPSDisplay>("FPSDisplay");
 }
 
-int FPSComponent::RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+int FPSComponent::RoundHalfEven(double v) {
+    return int(std::nearbyint(v));
+}
 
 void FPSComponent::Start() {
     GameObject::DontDestroyOnLoad(gameObject());
@@ -39,7 +41,9 @@ void FPSDisplay::Start() {
     GameObject::DontDestroyOnLoad(gameObject());
 }
 
-void FPSDisplay::Update() { deltaTime += (Time::deltaTime - deltaTime) * 0.1f; }
+void FPSDisplay::Update() {
+    deltaTime += (Time::deltaTime - deltaTime) * 0.1f;
+}
 
 std::string FPSDisplay::LabelText(float dt) {
     char buf[64];

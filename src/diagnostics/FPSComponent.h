@@ -6,7 +6,7 @@ namespace lq {
 
 /// Samples the frame count every `frequency` seconds and publishes 70 / rate (integer division).
 class FPSComponent : public Component {
-public:
+  public:
     float frequency = 0.5f;
     int FramesPerSec() const { return framesPerSec_; }
 
@@ -16,13 +16,13 @@ public:
     /// Rounds halves to even, as the sampler does.
     static int RoundHalfEven(double v);
 
-private:
+  private:
     int framesPerSec_ = 0;
 };
 
 /// Caps the app at 60 frames per second and draws a (transparent) frame-time label top left.
 class FPSDisplay : public Component {
-public:
+  public:
     float deltaTime = 0;
     void Start() override;
     void Update() override;

@@ -216,7 +216,8 @@ void GameController::OnEndingDone(bool won) {
             }
         },
         0.5f);
-    ShowInterstitialPastLevel3(won ? InterstitialPosition::ShowWinPopup : InterstitialPosition::ShowLosePopup);
+    ShowInterstitialPastLevel3(won ? InterstitialPosition::ShowWinPopup
+                                   : InterstitialPosition::ShowLosePopup);
 }
 
 void GameController::NextLevel() {

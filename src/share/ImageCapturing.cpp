@@ -22,7 +22,9 @@ void ImageCapturing::Awake() {
     renderTexture = std::make_shared<RenderTexture>(Screen::width(), Screen::height(), 300);
 }
 
-void ImageCapturing::TakeLevelScreenshot(Rect rect) { StartCoroutine(IEOnImageCaptureRequest(rect)); }
+void ImageCapturing::TakeLevelScreenshot(Rect rect) {
+    StartCoroutine(IEOnImageCaptureRequest(rect));
+}
 
 Routine ImageCapturing::IEOnImageCaptureRequest(Rect boundary) {
     co_await EndOfFrame();
@@ -39,7 +41,8 @@ Routine ImageCapturing::IEOnImageCaptureRequest(Rect boundary) {
     cachedTexture->Apply();
     std::string path = AppFolders::JoinPath(AppFolders::CacheDir(), "shared img.png");
     std::vector<uint8_t> png = cachedTexture->EncodeToPNG();
-    bool written = !png.empty() && AppFolders::WriteFileAtomic(path, std::span<const uint8_t>(png.data(), png.size()));
+    bool written =
+        !png.empty() && AppFolders::WriteFileAtomic(path, std::span<const uint8_t>(png.data(), png.size()));
     cachedTexture.reset();
     if (written) {
         if (ShareSheet* share = Services::Current().share)

@@ -9,7 +9,7 @@ namespace lq {
 
 /// Renders the capture camera into an off-screen target, saves a PNG and opens the share sheet.
 class ImageCapturing : public Component {
-public:
+  public:
     std::shared_ptr<Texture> cachedTexture;
     std::shared_ptr<RenderTexture> renderTexture;
     Ref<Camera> captureCamera;

@@ -29,9 +29,11 @@ static float LevelOriginX(Transform* t) {
 void Otolv4::Move() {
     Ref<Otolv4> self(this);
     transform()->SetPosition({posStart.x, posStart.y, 0});
-    Tweens::MoveX(transform(), posx + LevelOriginX(transform()), 5.0f).SetEase(Ease::Linear).OnComplete([self] {
-        if (self) self->Move();
-    });
+    Tweens::MoveX(transform(), posx + LevelOriginX(transform()), 5.0f)
+        .SetEase(Ease::Linear)
+        .OnComplete([self] {
+            if (self) self->Move();
+        });
 }
 
 } // namespace lq

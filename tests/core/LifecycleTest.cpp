@@ -31,7 +31,7 @@ struct Early : Probe {
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_log.clear();
         Time::Reset();
@@ -45,7 +45,8 @@ TEST_F(Lifecycle, AwakeAndEnableInsideAddStartBeforeFirstUpdate) {
     go->AddComponent<Probe>();
     EXPECT_EQ(g_log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     scene.Step(1 / 60.f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ExecutionOrderRunsLowerFirst) {

@@ -1,6 +1,6 @@
-#include "support/TestVideo.h"
 #include "net/TestHttpServer.h"
 #include "services_game/ServicesFixture.h"
+#include "support/TestVideo.h"
 
 #include "crosspromo/AdsInfor.h"
 #include "crosspromo/CrossAdsEvent.h"

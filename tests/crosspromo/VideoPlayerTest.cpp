@@ -1,5 +1,5 @@
-#include "support/TestVideo.h"
 #include "services_game/ServicesFixture.h"
+#include "support/TestVideo.h"
 
 #include "platform/audio/VideoPlayer.h"
 #include "platform/render/RenderTexture.h"

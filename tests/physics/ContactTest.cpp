@@ -239,4 +239,3 @@ TEST_F(ContactTest, NegativeGravityScaleRises) {
     Steps(10);
     EXPECT_GT(balloon->transform()->position().y, 0.0f);
 }
-

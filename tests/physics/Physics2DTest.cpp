@@ -142,4 +142,3 @@ TEST_F(Physics2DTest, HairThinBoxHasNoShapeAndDoesNotStopTheWorld) {
     EXPECT_EQ(Physics2D::OverlapPoint({0.4f, 0}, LayerMask::Of({13})), nullptr) << "no stand-in box";
     EXPECT_NE(Physics2D::OverlapPoint({3, 0}, LayerMask::Of({13})), nullptr);
 }
-

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
-#include "support/Golden.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -16,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "support/Golden.h"
 
 namespace lq::test {
 

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kWinLevel1 = "frames 5\nsolve\nwait 6\nexpect screen=win\n";
 
 class ScreenGolden : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameRandom::Seed(7);
         Options o;

@@ -15,7 +15,8 @@ namespace lq::test {
 /// Compares a screen capture with tests/<folder>/golden/<name>.png (a channel may differ by 10/255;
 /// a few edge pixels may round differently). LQ_UPDATE_GOLDEN=1 rewrites the golden image instead.
 /// On a mismatch the actual image is written to the build folder.
-inline void ExpectGolden(const std::shared_ptr<Texture>& shot, const std::string& folder, const std::string& name) {
+inline void ExpectGolden(const std::shared_ptr<Texture>& shot, const std::string& folder,
+                         const std::string& name) {
     ASSERT_TRUE(shot);
     std::string path = std::string(LQ_TEST_DIR) + "/" + folder + "/golden/" + name + ".png";
     const char* update = std::getenv("LQ_UPDATE_GOLDEN");
@@ -48,8 +49,8 @@ inline void ExpectGolden(const std::shared_ptr<Texture>& shot, const std::string
             std::fwrite(png.data(), 1, png.size(), f);
             std::fclose(f);
         }
-        ADD_FAILURE() << name << ": " << bad << " pixels differ (allowed " << allowed
-                      << "); actual image in " << out;
+        ADD_FAILURE() << name << ": " << bad << " pixels differ (allowed " << allowed << "); actual image in "
+                      << out;
     }
 }
 

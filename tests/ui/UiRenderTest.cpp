@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "UiTestSupport.h"
-#include "support/Golden.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/GUI.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "support/Golden.h"
 
 using namespace lq;
 using namespace lq::test;

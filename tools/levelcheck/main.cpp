@@ -166,7 +166,8 @@ int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vecto
         run.Frames(int(g_delay * 60));
         auto path = BotPath(run);
         // The time limit runs on the level clock, so a late start gets its delay on top.
-        PlayResult r = PlayPath(run, path, 14.0f + g_delay, shots.empty() ? "" : shots + "/lv" + std::to_string(n));
+        PlayResult r =
+            PlayPath(run, path, 14.0f + g_delay, shots.empty() ? "" : shots + "/lv" + std::to_string(n));
         summary += "hint path " + std::string(OutcomeName(r.outcome)) + " in " +
                    std::to_string(r.seconds).substr(0, 4) + " s";
         if (r.outcome != LevelRunner::Outcome::Won)

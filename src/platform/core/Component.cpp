@@ -9,7 +9,9 @@ Component::~Component() {
     if (gameObject_ && gameObject_->scene()) gameObject_->scene()->StopRoutinesOf(this);
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;

@@ -23,7 +23,7 @@ struct RoutineHandle {
 /// first Update, then FixedUpdate / Update / LateUpdate every frame while enabled and active.
 /// Physics callbacks arrive after the physics step, never during it.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -32,13 +32,13 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
-    /// Enabling an active component calls OnEnable (and Awake first if it never ran), disabling calls OnDisable.
+    /// Enabling an active component calls OnEnable (and Awake first if it never ran), disabling calls
+    /// OnDisable.
     void SetEnabled(bool e);
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     /// Starts a timed routine hosted by this component; it runs at once up to its first wait.
     /// The routine dies when this component is destroyed or its object deactivated.
@@ -65,7 +65,7 @@ public:
     virtual void OnTriggerExit(Collider* other) {}
     virtual void OnCollisionEnter(const Collision& collision) {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* gameObject_ = nullptr;

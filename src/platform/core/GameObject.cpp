@@ -16,7 +16,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 
 GameObject::~GameObject() {
     // Components go first (their destructors may still look at the object), transform last.
-    while (components_.size() > 1) components_.pop_back();
+    while (components_.size() > 1)
+        components_.pop_back();
     components_.clear();
 }
 
@@ -50,7 +51,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (scene_ && !buildingSuspended()) {
             // Snapshot: callbacks may add components.
             std::vector<Component*> comps;
-            for (auto& c : components_) comps.push_back(c.get());
+            for (auto& c : components_)
+                comps.push_back(c.get());
             for (Component* c : comps) {
                 if (now)
                     scene_->ComponentActivated(c);
@@ -61,7 +63,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     }
     // Children follow even when this object did not change (a re-parent may have).
     std::vector<Transform*> kids = transform_->children();
-    for (Transform* child : kids) child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (Transform* child : kids)
+        child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 GameObject* GameObject::Find(const std::string& n) {

@@ -19,8 +19,12 @@ LogState& State() {
 }
 } // namespace
 
-void Log::Info(std::string_view line) { Write(Level::Info, line); }
-void Log::Error(std::string_view line) { Write(Level::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(Level::Info, line);
+}
+void Log::Error(std::string_view line) {
+    Write(Level::Error, line);
+}
 
 void Log::Write(Level level, std::string_view line) {
     auto& s = State();
@@ -35,7 +39,8 @@ void Log::Write(Level level, std::string_view line) {
         }
         sinks = s.sinks;
     }
-    for (auto& [id, sink] : sinks) sink(level, line);
+    for (auto& [id, sink] : sinks)
+        sink(level, line);
 }
 
 void Log::SetFile(const std::string& path) {

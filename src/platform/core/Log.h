@@ -8,7 +8,7 @@ namespace lq {
 /// Plain-text log lines at information and error level. Thread-safe: services call it from worker
 /// threads. Lines go to stderr (and to a file once `SetFile` is called); tests can add a sink.
 class Log {
-public:
+  public:
     enum class Level { Info, Error };
     using Sink = std::function<void(Level, std::string_view)>;
 

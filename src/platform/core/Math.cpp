@@ -37,7 +37,10 @@ Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
     float d = Dot(a, b);
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
     if (d > 0.9995f) return Lerp(a, b, t);
     float th = std::acos(d);
     float s = std::sin(th);
@@ -96,11 +99,22 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    r.at(0, 0) = (1 - 2 * (yy + zz)) * s.x; r.at(0, 1) = 2 * (xy - wz) * s.y; r.at(0, 2) = 2 * (xz + wy) * s.z;
-    r.at(1, 0) = 2 * (xy + wz) * s.x; r.at(1, 1) = (1 - 2 * (xx + zz)) * s.y; r.at(1, 2) = 2 * (yz - wx) * s.z;
-    r.at(2, 0) = 2 * (xz - wy) * s.x; r.at(2, 1) = 2 * (yz + wx) * s.y; r.at(2, 2) = (1 - 2 * (xx + yy)) * s.z;
-    r.at(0, 3) = t.x; r.at(1, 3) = t.y; r.at(2, 3) = t.z;
-    r.at(3, 0) = 0; r.at(3, 1) = 0; r.at(3, 2) = 0; r.at(3, 3) = 1;
+    r.at(0, 0) = (1 - 2 * (yy + zz)) * s.x;
+    r.at(0, 1) = 2 * (xy - wz) * s.y;
+    r.at(0, 2) = 2 * (xz + wy) * s.z;
+    r.at(1, 0) = 2 * (xy + wz) * s.x;
+    r.at(1, 1) = (1 - 2 * (xx + zz)) * s.y;
+    r.at(1, 2) = 2 * (yz - wx) * s.z;
+    r.at(2, 0) = 2 * (xz - wy) * s.x;
+    r.at(2, 1) = 2 * (yz + wx) * s.y;
+    r.at(2, 2) = (1 - 2 * (xx + yy)) * s.z;
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = t.z;
+    r.at(3, 0) = 0;
+    r.at(3, 1) = 0;
+    r.at(3, 2) = 0;
+    r.at(3, 3) = 1;
     return r;
 }
 
@@ -109,7 +123,8 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += at(i, k) * o.at(k, j);
+            for (int k = 0; k < 4; ++k)
+                s += at(i, k) * o.at(k, j);
             r.at(i, j) = s;
         }
     return r;
@@ -122,7 +137,8 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z, at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
+    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
+            at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
 
@@ -135,12 +151,20 @@ Matrix4x4 Matrix4x4::Inverse() const {
     float det = a * A + b * B + c * C;
     if (std::fabs(det) < 1e-12f) return Matrix4x4{};
     float inv = 1.0f / det;
-    r.at(0, 0) = A * inv; r.at(0, 1) = -(b * i - c * h) * inv; r.at(0, 2) = (b * f - c * e) * inv;
-    r.at(1, 0) = B * inv; r.at(1, 1) = (a * i - c * g) * inv; r.at(1, 2) = -(a * f - c * d) * inv;
-    r.at(2, 0) = C * inv; r.at(2, 1) = -(a * h - b * g) * inv; r.at(2, 2) = (a * e - b * d) * inv;
+    r.at(0, 0) = A * inv;
+    r.at(0, 1) = -(b * i - c * h) * inv;
+    r.at(0, 2) = (b * f - c * e) * inv;
+    r.at(1, 0) = B * inv;
+    r.at(1, 1) = (a * i - c * g) * inv;
+    r.at(1, 2) = -(a * f - c * d) * inv;
+    r.at(2, 0) = C * inv;
+    r.at(2, 1) = -(a * h - b * g) * inv;
+    r.at(2, 2) = (a * e - b * d) * inv;
     Vector3 t{at(0, 3), at(1, 3), at(2, 3)};
     Vector3 it = r.MultiplyVector(t);
-    r.at(0, 3) = -it.x; r.at(1, 3) = -it.y; r.at(2, 3) = -it.z;
+    r.at(0, 3) = -it.x;
+    r.at(1, 3) = -it.y;
+    r.at(2, 3) = -it.z;
     return r;
 }
 

@@ -49,8 +49,12 @@ bool Object::IsAlive(ObjectHandle h) {
            r.slots[h.index].ptr != nullptr;
 }
 
-Object* Object::Resolve(ObjectHandle h) { return IsAlive(h) ? Reg().slots[h.index].ptr : nullptr; }
+Object* Object::Resolve(ObjectHandle h) {
+    return IsAlive(h) ? Reg().slots[h.index].ptr : nullptr;
+}
 
-size_t Object::LiveCount() { return Reg().live; }
+size_t Object::LiveCount() {
+    return Reg().live;
+}
 
 } // namespace lq

@@ -15,7 +15,7 @@ struct ObjectHandle {
 /// Base of every scene-owned thing (game objects and components). Each registers a handle on
 /// construction; the handle stops resolving the moment the object is deleted. Main thread only.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -32,28 +32,26 @@ public:
     /// Number of live objects (tests and benchmarks use it to check that levels are freed).
     static size_t LiveCount();
 
-protected:
+  protected:
     friend class Scene;
     bool destroying_ = false;
 
-private:
+  private:
     ObjectHandle handle_;
     uint64_t instanceId_;
 };
 
 /// Weak handle to an object: reads as null once the object is destroyed. Components keep every
 /// reference to another object as a Ref, never as a raw pointer.
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
         if (p) handle_ = static_cast<const Object*>(p)->handle();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
     T* get() const { return (ptr_ && Object::IsAlive(handle_)) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -65,10 +63,13 @@ public:
     // An exact match for plain pointers, so comparisons never compete with the built-in one.
     bool operator==(T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
-    void reset() { ptr_ = nullptr; handle_ = {}; }
+    void reset() {
+        ptr_ = nullptr;
+        handle_ = {};
+    }
     ObjectHandle handle() const { return handle_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     ObjectHandle handle_;
 };

@@ -19,10 +19,18 @@ State& S() {
 }
 } // namespace
 
-void Resources::SetRoot(const std::string& dir) { S().root = dir; }
-const std::string& Resources::Root() { return S().root; }
-std::string Resources::FullPath(const std::string& p) { return S().root + "/" + p; }
-bool Resources::Exists(const std::string& p) { return std::filesystem::exists(FullPath(p)); }
+void Resources::SetRoot(const std::string& dir) {
+    S().root = dir;
+}
+const std::string& Resources::Root() {
+    return S().root;
+}
+std::string Resources::FullPath(const std::string& p) {
+    return S().root + "/" + p;
+}
+bool Resources::Exists(const std::string& p) {
+    return std::filesystem::exists(FullPath(p));
+}
 
 std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& path, std::string* error) {
     auto& s = S();
@@ -51,9 +59,12 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
     return ptr;
 }
 
-void Resources::RegisterLoader(std::type_index type, Loader loader) { S().loaders[type] = std::move(loader); }
+void Resources::RegisterLoader(std::type_index type, Loader loader) {
+    S().loaders[type] = std::move(loader);
+}
 
-std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::string& path, std::string* error) {
+std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::string& path,
+                                            std::string* error) {
     auto& s = S();
     auto key = std::make_pair(type, path);
     auto it = s.assets.find(key);
@@ -82,6 +93,8 @@ void Resources::UnloadUnusedAssets() {
         it = it->second.use_count() == 1 ? s.json.erase(it) : std::next(it);
 }
 
-size_t Resources::CachedAssetCount() { return S().assets.size(); }
+size_t Resources::CachedAssetCount() {
+    return S().assets.size();
+}
 
 } // namespace lq

@@ -10,7 +10,7 @@ namespace lq {
 
 /// A packaged asset (sprite, clip, texture, material…), shared by everything that uses it.
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     /// Resource path it was loaded from ("sprites/hero/body.svg"); empty for assets made at run time.
     std::string path;
@@ -18,7 +18,7 @@ public:
 
 /// The packaged resources: a folder (resources/) read by resource path.
 class Resources {
-public:
+  public:
     /// Folder that holds the packaged resources (default: the source tree's resources/).
     static void SetRoot(const std::string& dir);
     static const std::string& Root();
@@ -26,16 +26,17 @@ public:
     static std::string FullPath(const std::string& resourcePath);
     /// A template by path without extension ("Level/lv7" reads Level/lv7.json). Cached; null with
     /// `error` set when the file is missing or is not valid JSON.
-    static std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path,
+                                                          std::string* error = nullptr);
     static bool Exists(const std::string& resourcePath);
 
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& path, std::string& error)>;
     /// Asset types register how they load (the renderer registers sprites, audio registers clips).
     static void RegisterLoader(std::type_index type, Loader loader);
     /// Loads (or returns the cached) asset; null with `error` set when it cannot be loaded.
-    static std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& path, std::string* error);
-    template <class A>
-    static std::shared_ptr<A> Load(const std::string& path, std::string* error = nullptr) {
+    static std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& path,
+                                            std::string* error);
+    template <class A> static std::shared_ptr<A> Load(const std::string& path, std::string* error = nullptr) {
         return std::static_pointer_cast<A>(LoadAsset(std::type_index(typeid(A)), path, error));
     }
     /// Drops cached assets and templates that nothing references any more.

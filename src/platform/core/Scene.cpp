@@ -24,7 +24,8 @@ Scene::~Scene() {
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
         if (!go->transform()->parent()) roots.push_back(go.get());
-    for (GameObject* r : roots) DestroyObjectTree(r);
+    for (GameObject* r : roots)
+        DestroyObjectTree(r);
     objects_.clear();
     systemOrder_.clear();
     systems_.clear();
@@ -79,14 +80,17 @@ void Scene::ActivateTree(GameObject* root) {
         stack.pop_back();
         order.push_back(g);
         auto& kids = g->transform()->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back((*it)->gameObject());
     }
-    for (GameObject* g : order) g->SetBuilding(false);
+    for (GameObject* g : order)
+        g->SetBuilding(false);
     // Active-in-hierarchy flags were kept up to date while building; now run the callbacks.
     for (GameObject* g : order) {
         if (!Object::IsAlive(g->handle()) || !g->activeInHierarchy()) continue;
         std::vector<Component*> comps;
-        for (auto& c : g->components()) comps.push_back(c.get());
+        for (auto& c : g->components())
+            comps.push_back(c.get());
         for (Component* c : comps)
             if (Object::IsAlive(c->handle())) ComponentActivated(c);
     }
@@ -115,8 +119,7 @@ void Scene::RunStarts() {
     }
 }
 
-template <class F>
-void Scene::ForEachStarted(F&& f) {
+template <class F> void Scene::ForEachStarted(F&& f) {
     if (behavioursDirty_) {
         std::erase_if(behaviours_, [](const Behaviour& b) { return !Object::IsAlive(b.h); });
         std::stable_sort(behaviours_.begin(), behaviours_.end(), [](const Behaviour& a, const Behaviour& b) {
@@ -146,7 +149,8 @@ void Scene::Step(float dt) {
     Time::deltaTime = dt;
     Time::timeAsDouble += dt;
 
-    for (SceneSystem* s : systemOrder_) s->BeginFrame();
+    for (SceneSystem* s : systemOrder_)
+        s->BeginFrame();
     RunStarts();
 
     fixedAccumulator_ += dt;
@@ -156,7 +160,8 @@ void Scene::Step(float dt) {
         Time::inFixedStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         ForEachStarted([](Component* c) { c->FixedUpdate(); });
-        for (SceneSystem* s : systemOrder_) s->FixedStep(Time::fixedDeltaTime);
+        for (SceneSystem* s : systemOrder_)
+            s->FixedStep(Time::fixedDeltaTime);
         Time::inFixedStep = false;
         Time::deltaTime = dt;
         RunStarts();
@@ -166,7 +171,8 @@ void Scene::Step(float dt) {
     RunRoutines(false);
     Tweens::Update();
     ForEachStarted([](Component* c) { c->LateUpdate(); });
-    for (SceneSystem* s : systemOrder_) s->Render();
+    for (SceneSystem* s : systemOrder_)
+        s->Render();
     RunRoutines(true);
     FlushDestroys();
     current_ = prevCurrent ? prevCurrent : this;
@@ -178,7 +184,8 @@ void Scene::Advance(float seconds, float dt) {
 }
 
 void Scene::Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) Step(dt);
+    for (int i = 0; i < n; ++i)
+        Step(dt);
 }
 
 void Scene::CallOnGUI() {
@@ -236,7 +243,8 @@ void Scene::RunRoutines(bool endOfFrame) {
         if (endOfFrame) {
             // Only routines (or their innermost child) waiting for the end of the frame move now.
             auto* p = &h.promise();
-            while (p->child) p = &p->child.promise();
+            while (p->child)
+                p = &p->child.promise();
             if (p->wait != Routine::Wait::EndOfFrame) continue;
         }
         runningRoutine_ = routines_[i].id;
@@ -260,8 +268,10 @@ void Scene::Destroy(Object* obj) {
     if (!obj || obj->destroying_) return;
     obj->destroying_ = true;
     Scene* s = nullptr;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) s = go->scene();
-    else if (auto* c = dynamic_cast<Component*>(obj)) s = c->gameObject() ? c->gameObject()->scene() : nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        s = go->scene();
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        s = c->gameObject() ? c->gameObject()->scene() : nullptr;
     if (!s) s = current_;
     if (s) s->destroyQueue_.push_back(obj->handle());
 }
@@ -269,8 +279,10 @@ void Scene::Destroy(Object* obj) {
 void Scene::DestroyImmediate(Object* obj) {
     if (!obj) return;
     Scene* s = nullptr;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) s = go->scene();
-    else if (auto* c = dynamic_cast<Component*>(obj)) s = c->gameObject() ? c->gameObject()->scene() : nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        s = go->scene();
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        s = c->gameObject() ? c->gameObject()->scene() : nullptr;
     if (!s) s = current_;
     if (s) s->DestroyNow(obj);
 }
@@ -283,8 +295,10 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectTree(go);
-    else if (auto* c = dynamic_cast<Component*>(obj)) DestroyComponent(c);
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        DestroyObjectTree(go);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        DestroyComponent(c);
 }
 
 void Scene::DestroyComponent(Component* c) {
@@ -304,7 +318,8 @@ void Scene::DestroyObjectTree(GameObject* go) {
     // Collect the subtree, parents first.
     std::vector<GameObject*> order{go};
     for (size_t i = 0; i < order.size(); ++i)
-        for (Transform* child : order[i]->transform()->children()) order.push_back(child->gameObject());
+        for (Transform* child : order[i]->transform()->children())
+            order.push_back(child->gameObject());
     for (GameObject* g : order) {
         g->destroying_ = true;
         for (auto& c : g->components()) {

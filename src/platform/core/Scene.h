@@ -12,7 +12,7 @@ namespace lq {
 
 /// An engine service that lives with a scene and hooks into its frame (physics, rendering, audio…).
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     /// Before anything else in a frame.
     virtual void BeginFrame() {}
@@ -28,7 +28,7 @@ public:
 /// input (BeginFrame) → Start of new components → fixed steps (FixedUpdate, physics, contacts) →
 /// Update → routines → tweens → LateUpdate → render → end-of-frame routines → deferred destroys.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -51,28 +51,25 @@ public:
     void ActivateTree(GameObject* root);
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& go : objects_) {
             if (go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (auto* c : go->GetComponents<T>()) out.push_back(c);
+            for (auto* c : go->GetComponents<T>())
+                out.push_back(c);
         }
         return out;
     }
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         auto all = FindObjectsOfType<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
 
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         auto it = systems_.find(std::type_index(typeid(T)));
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
-    template <class T, class... Args>
-    T* GetOrAddSystem(Args&&... args) {
+    template <class T, class... Args> T* GetOrAddSystem(Args&&... args) {
         if (auto* s = GetSystem<T>()) return s;
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
@@ -94,7 +91,7 @@ public:
     void StopRoutinesOf(const Component* host);
     size_t RoutineCount() const { return routines_.size(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     void AddObject(GameObject* go);
@@ -102,8 +99,7 @@ private:
     void ComponentActivated(Component* c);
     void ComponentDeactivated(Component* c, bool stopRoutines);
     void RunStarts();
-    template <class F>
-    void ForEachStarted(F&& f);
+    template <class F> void ForEachStarted(F&& f);
     void RunRoutines(bool endOfFrame);
     void FlushDestroys();
     void DestroyNow(Object* obj);

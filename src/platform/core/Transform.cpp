@@ -17,11 +17,14 @@ void Transform::Touch() {
     OnTransformChanged();
 }
 
-uint64_t Transform::changeClock() { return g_transformClock; }
+uint64_t Transform::changeClock() {
+    return g_transformClock;
+}
 
 uint64_t Transform::version() const {
     uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
+    for (const Transform* p = parent_; p; p = p->parent_)
+        v = std::max(v, p->version_);
     return v;
 }
 
@@ -96,7 +99,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -132,7 +136,8 @@ void Transform::SetPosition(Vector3 p) {
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
     return q;
 }
 
@@ -143,7 +148,8 @@ void Transform::SetRotation(Quaternion q) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s = Vector3::Scale(s, p->localScale_);
     return s;
 }
 

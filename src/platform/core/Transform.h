@@ -10,7 +10,7 @@ namespace lq {
 /// Position, rotation and scale of a GameObject, with its parent and ordered children.
 /// Local values are stored; world values are derived through the parent chain.
 class Transform : public Component {
-public:
+  public:
     Transform() = default;
     ~Transform() override;
 
@@ -64,10 +64,10 @@ public:
     /// Bumped on every change of any transform (lets caches skip work when nothing moved at all).
     static uint64_t changeClock();
 
-protected:
+  protected:
     virtual void OnTransformChanged() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void Touch();

@@ -52,7 +52,8 @@ TypeInfo& TypeRegistry::Add(std::type_index type, const std::string& name) {
 
 std::vector<TypeInfo*> TypeRegistry::All() {
     std::vector<TypeInfo*> out;
-    for (auto& [n, t] : R().byName) out.push_back(t);
+    for (auto& [n, t] : R().byName)
+        out.push_back(t);
     return out;
 }
 
@@ -73,10 +74,12 @@ const MethodFn* TypeInfo::FindMethod(const std::string& n) const {
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
     std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = this; t; t = t->base) chain.insert(chain.begin(), t);
+    for (const TypeInfo* t = this; t; t = t->base)
+        chain.insert(chain.begin(), t);
     std::vector<const FieldInfo*> out;
     for (auto* t : chain)
-        for (auto& f : t->fields) out.push_back(&f);
+        for (auto& f : t->fields)
+            out.push_back(&f);
     return out;
 }
 
@@ -86,7 +89,9 @@ bool TypeInfo::IsA(const TypeInfo* other) const {
     return false;
 }
 
-const TypeInfo* Component::GetTypeInfo() const { return TypeRegistry::Find(std::type_index(typeid(*this))); }
+const TypeInfo* Component::GetTypeInfo() const {
+    return TypeRegistry::Find(std::type_index(typeid(*this)));
+}
 
 void UiEvent::Invoke() {
     // Copy: a call may change this event (a button that rewires itself).
@@ -106,7 +111,8 @@ void UiEvent::Invoke() {
         if (!found) Log::Error("UI event: \"" + go->name + "\" has no method " + call.method);
     }
     auto ls = listeners_;
-    for (auto& l : ls) lq::Invoke(l);
+    for (auto& l : ls)
+        lq::Invoke(l);
 }
 
 bool UiEvent::Calls(const std::string& method) const {

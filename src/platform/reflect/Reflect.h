@@ -21,7 +21,7 @@ using Json = nlohmann::json;
 
 /// What a field loader may ask of the template being loaded.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     /// Records a fault at the current JSON path ("file: /components/0/speed: …").
     virtual void Error(const std::string& message) = 0;
@@ -37,14 +37,14 @@ public:
 
 /// Old-to-new object map of a clone; objects outside the cloned subtree map to themselves.
 class CloneContext {
-public:
+  public:
     virtual ~CloneContext() = default;
     virtual Object* Map(Object* old) = 0;
 };
 
 /// Object paths of a subtree being saved.
 class SaveContext {
-public:
+  public:
     virtual ~SaveContext() = default;
     /// Path from the saved root, or null JSON when the object is outside the subtree.
     virtual Json PathOf(GameObject* go) = 0;
@@ -54,15 +54,16 @@ public:
 std::string ReflectedTypeName(std::type_index type);
 
 /// How a field type loads, copies and saves. Specialise it for new field types next to the type.
-template <class M, class Enable = void>
-struct FieldTraits;
+template <class M, class Enable = void> struct FieldTraits;
 
-template <class M>
-struct FieldTraits<M, std::enable_if_t<std::is_same_v<M, bool>>> {
+template <class M> struct FieldTraits<M, std::enable_if_t<std::is_same_v<M, bool>>> {
     static void Load(M& v, const Json& j, LoadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int>() != 0;
-        else ctx.Error("expected a boolean");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer())
+            v = j.get<int>() != 0;
+        else
+            ctx.Error("expected a boolean");
     }
     static Json Save(const M& v, SaveContext&) { return v; }
     static void Copy(M& d, const M& s, CloneContext&) { d = s; }
@@ -81,11 +82,12 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
     static void Copy(M& d, const M& s, CloneContext&) { d = s; }
 };
 
-template <>
-struct FieldTraits<std::string> {
+template <> struct FieldTraits<std::string> {
     static void Load(std::string& v, const Json& j, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else ctx.Error("expected a string");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ctx.Error("expected a string");
     }
     static Json Save(const std::string& v, SaveContext&) { return v; }
     static void Copy(std::string& d, const std::string& s, CloneContext&) { d = s; }
@@ -108,8 +110,7 @@ inline bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx) {
 }
 } // namespace detail
 
-template <>
-struct FieldTraits<Vector2> {
+template <> struct FieldTraits<Vector2> {
     static void Load(Vector2& v, const Json& j, LoadContext& ctx) {
         float f[2] = {v.x, v.y};
         if (detail::ReadFloats(j, f, 2, ctx)) v = {f[0], f[1]};
@@ -118,8 +119,7 @@ struct FieldTraits<Vector2> {
     static void Copy(Vector2& d, const Vector2& s, CloneContext&) { d = s; }
 };
 
-template <>
-struct FieldTraits<Vector3> {
+template <> struct FieldTraits<Vector3> {
     static void Load(Vector3& v, const Json& j, LoadContext& ctx) {
         float f[3] = {v.x, v.y, 0};
         if (detail::ReadFloats(j, f, 3, ctx)) v = {f[0], f[1], f[2]};
@@ -128,8 +128,7 @@ struct FieldTraits<Vector3> {
     static void Copy(Vector3& d, const Vector3& s, CloneContext&) { d = s; }
 };
 
-template <>
-struct FieldTraits<Color> {
+template <> struct FieldTraits<Color> {
     // "#rrggbb[aa]" or [r, g, b(, a)] in 0..1.
     static void Load(Color& v, const Json& j, LoadContext& ctx) {
         if (j.is_string()) {
@@ -148,8 +147,7 @@ struct FieldTraits<Color> {
     static void Copy(Color& d, const Color& s, CloneContext&) { d = s; }
 };
 
-template <>
-struct FieldTraits<AnimationCurve> {
+template <> struct FieldTraits<AnimationCurve> {
     // [[time, value, inTangent, outTangent], …] (tangents optional).
     static void Load(AnimationCurve& v, const Json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Error("expected a curve (array of keys)");
@@ -168,27 +166,25 @@ struct FieldTraits<AnimationCurve> {
     }
     static Json Save(const AnimationCurve& v, SaveContext&) {
         Json a = Json::array();
-        for (auto& k : v.keys) a.push_back({k.time, k.value, k.inTangent, k.outTangent});
+        for (auto& k : v.keys)
+            a.push_back({k.time, k.value, k.inTangent, k.outTangent});
         return a;
     }
     static void Copy(AnimationCurve& d, const AnimationCurve& s, CloneContext&) { d = s; }
 };
 
 /// Names of an enumeration's values, for templates that write them as text.
-template <class E>
-struct EnumNames {
+template <class E> struct EnumNames {
     static std::vector<std::pair<std::string, int>>& Table() {
         static std::vector<std::pair<std::string, int>> t;
         return t;
     }
 };
-template <class E>
-void ReflectEnum(std::vector<std::pair<std::string, int>> names) {
+template <class E> void ReflectEnum(std::vector<std::pair<std::string, int>> names) {
     EnumNames<E>::Table() = std::move(names);
 }
 
-template <class M>
-struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
+template <class M> struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
     static void Load(M& v, const Json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
             v = M(j.get<int>());
@@ -218,12 +214,12 @@ struct LayerMask {
     bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
     static LayerMask Of(std::initializer_list<int> layers) {
         LayerMask m;
-        for (int l : layers) m.value |= 1u << l;
+        for (int l : layers)
+            m.value |= 1u << l;
         return m;
     }
 };
-template <>
-struct FieldTraits<LayerMask> {
+template <> struct FieldTraits<LayerMask> {
     static void Load(LayerMask& v, const Json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
             v.value = j.get<uint32_t>();
@@ -232,7 +228,8 @@ struct FieldTraits<LayerMask> {
         if (!j.is_array()) return ctx.Error("expected a layer mask");
         v.value = 0;
         for (auto& l : j) {
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) return ctx.Error("bad layer number");
+            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+                return ctx.Error("bad layer number");
             v.value |= 1u << l.get<int>();
         }
     }
@@ -246,8 +243,7 @@ struct FieldTraits<LayerMask> {
 };
 
 /// References to objects of the same tree: written as object paths ("Hand/Sprite"), "." for the root.
-template <class T>
-struct FieldTraits<Ref<T>> {
+template <class T> struct FieldTraits<Ref<T>> {
     static void Load(Ref<T>& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) {
             v = nullptr;
@@ -274,8 +270,10 @@ struct FieldTraits<Ref<T>> {
     static Json Save(const Ref<T>& v, SaveContext& ctx) {
         T* p = v.get();
         if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return ctx.PathOf(p);
-        else return ctx.PathOf(p->gameObject());
+        if constexpr (std::is_same_v<T, GameObject>)
+            return ctx.PathOf(p);
+        else
+            return ctx.PathOf(p->gameObject());
     }
     static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& ctx) {
         T* p = s.get();
@@ -284,8 +282,7 @@ struct FieldTraits<Ref<T>> {
 };
 
 /// Shared assets are written as resource paths.
-template <class A>
-struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+template <class A> struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static void Load(std::shared_ptr<A>& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) {
             v = nullptr;
@@ -301,8 +298,7 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
     static void Copy(std::shared_ptr<A>& d, const std::shared_ptr<A>& s, CloneContext&) { d = s; }
 };
 
-template <class X>
-struct FieldTraits<std::vector<X>> {
+template <class X> struct FieldTraits<std::vector<X>> {
     static void Load(std::vector<X>& v, const Json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Error("expected an array");
         // References resolve later into the elements: size the vector once, never grow it after.
@@ -316,19 +312,20 @@ struct FieldTraits<std::vector<X>> {
     }
     static Json Save(const std::vector<X>& v, SaveContext& ctx) {
         Json a = Json::array();
-        for (auto& x : v) a.push_back(FieldTraits<X>::Save(x, ctx));
+        for (auto& x : v)
+            a.push_back(FieldTraits<X>::Save(x, ctx));
         return a;
     }
     static void Copy(std::vector<X>& d, const std::vector<X>& s, CloneContext& ctx) {
         d.clear();
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldTraits<X>::Copy(d[i], s[i], ctx);
+        for (size_t i = 0; i < s.size(); ++i)
+            FieldTraits<X>::Copy(d[i], s[i], ctx);
     }
 };
 
 // std::vector<bool> has no element references; keep a plain copy.
-template <>
-struct FieldTraits<std::vector<bool>> {
+template <> struct FieldTraits<std::vector<bool>> {
     static void Load(std::vector<bool>& v, const Json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Error("expected an array");
         v.clear();
@@ -343,14 +340,10 @@ struct FieldTraits<std::vector<bool>> {
 
 class UiEvent;
 namespace detail {
-template <class M>
-struct HoldsRefs : std::false_type {};
-template <class T>
-struct HoldsRefs<Ref<T>> : std::true_type {};
-template <class X>
-struct HoldsRefs<std::vector<X>> : HoldsRefs<X> {};
-template <>
-struct HoldsRefs<UiEvent> : std::true_type {};
+template <class M> struct HoldsRefs : std::false_type {};
+template <class T> struct HoldsRefs<Ref<T>> : std::true_type {};
+template <class X> struct HoldsRefs<std::vector<X>> : HoldsRefs<X> {};
+template <> struct HoldsRefs<UiEvent> : std::true_type {};
 } // namespace detail
 
 /// One registered field of a component type.
@@ -381,7 +374,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeInfo* Find(const std::string& name);
     static TypeInfo* Find(std::type_index type);
     static TypeInfo& Add(std::type_index type, const std::string& name);
@@ -389,22 +382,21 @@ public:
 };
 
 /// One registration per component type serves template loading, cloning and saving:
-///   Reflect<DragHand>("DragHand").field("movementSpeed", &DragHand::movementSpeed).method("Thua", &DragHand::Thua);
+///   Reflect<DragHand>("DragHand")
+///       .field("movementSpeed", &DragHand::movementSpeed)
+///       .method("Thua", &DragHand::Thua);
 /// Call it from a static initialiser in the type's .cpp (see LQ_REFLECT).
-template <class T>
-class Reflect {
-public:
+template <class T> class Reflect {
+  public:
     explicit Reflect(const char* name) : info_(TypeRegistry::Add(std::type_index(typeid(T)), name)) {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info_.create = [] { return std::unique_ptr<Component>(new T()); };
     }
-    template <class B>
-    Reflect& base() {
+    template <class B> Reflect& base() {
         info_.base = TypeRegistry::Find(std::type_index(typeid(B)));
         return *this;
     }
-    template <class M>
-    Reflect& field(const char* name, M T::*member) {
+    template <class M> Reflect& field(const char* name, M T::*member) {
         FieldInfo f;
         f.name = name;
         f.load = [member](Component* c, const Json& j, LoadContext& ctx) {
@@ -420,11 +412,11 @@ public:
         return *this;
     }
     /// A field stored through accessors (for properties with side effects).
-    template <class M>
-    Reflect& property(const char* name, M (T::*get)() const, void (T::*set)(M)) {
+    template <class M> Reflect& property(const char* name, M (T::*get)() const, void (T::*set)(M)) {
         // References resolve after every field is set, into the member itself; a property's
         // value is a temporary by then.
-        static_assert(!detail::HoldsRefs<M>::value, "register object references with field(), not property()");
+        static_assert(!detail::HoldsRefs<M>::value,
+                      "register object references with field(), not property()");
         FieldInfo f;
         f.name = name;
         f.load = [get, set](Component* c, const Json& j, LoadContext& ctx) {
@@ -447,8 +439,7 @@ public:
         info_.methods[name] = [fn](Component* c, const Json&) { (static_cast<T*>(c)->*fn)(); };
         return *this;
     }
-    template <class A>
-    Reflect& method(const char* name, void (T::*fn)(A)) {
+    template <class A> Reflect& method(const char* name, void (T::*fn)(A)) {
         info_.methods[name] = [fn](Component* c, const Json& arg) {
             using D = std::decay_t<A>;
             D v{};
@@ -458,22 +449,22 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 #define LQ_REFLECT_CONCAT2(a, b) a##b
 #define LQ_REFLECT_CONCAT(a, b) LQ_REFLECT_CONCAT2(a, b)
 /// Runs the block once at start-up: `LQ_REFLECT(DragHand) { Reflect<DragHand>("DragHand")...; }`
-#define LQ_REFLECT(Type)                                                                                   \
-    static void LQ_REFLECT_CONCAT(lqReflect_, Type)();                                                     \
+#define LQ_REFLECT(Type)                                                                                     \
+    static void LQ_REFLECT_CONCAT(lqReflect_, Type)();                                                       \
     static const bool LQ_REFLECT_CONCAT(lqReflected_, Type) = (LQ_REFLECT_CONCAT(lqReflect_, Type)(), true); \
     static void LQ_REFLECT_CONCAT(lqReflect_, Type)()
 
 /// A list of calls wired in a template (a button's click), plus listeners added in code.
 /// Persistent calls name a target object and a registered method of one of its components.
 class UiEvent {
-public:
+  public:
     struct Call {
         Ref<GameObject> target;
         std::string method;
@@ -489,12 +480,11 @@ public:
     bool Calls(const std::string& method) const;
     bool empty() const { return calls.empty() && listeners_.empty(); }
 
-private:
+  private:
     std::vector<Callback> listeners_;
 };
 
-template <>
-struct FieldTraits<UiEvent> {
+template <> struct FieldTraits<UiEvent> {
     // [{"target": "Path", "method": "OnClickHome", "arg": …}, …]
     static void Load(UiEvent& v, const Json& j, LoadContext& ctx);
     static Json Save(const UiEvent& v, SaveContext& ctx);

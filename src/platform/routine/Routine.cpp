@@ -42,11 +42,21 @@ bool Routine::Step(Handle h, double now, bool endOfFrame) {
     }
     bool ready = false;
     switch (p.wait) {
-    case Wait::None: ready = !endOfFrame; break;
-    case Wait::NextFrame: ready = !endOfFrame; break;
-    case Wait::Seconds: ready = !endOfFrame && now + kTimeEpsilon >= p.resumeAt; break;
-    case Wait::EndOfFrame: ready = endOfFrame; break;
-    case Wait::Until: ready = !endOfFrame && p.until && p.until(); break;
+    case Wait::None:
+        ready = !endOfFrame;
+        break;
+    case Wait::NextFrame:
+        ready = !endOfFrame;
+        break;
+    case Wait::Seconds:
+        ready = !endOfFrame && now + kTimeEpsilon >= p.resumeAt;
+        break;
+    case Wait::EndOfFrame:
+        ready = endOfFrame;
+        break;
+    case Wait::Until:
+        ready = !endOfFrame && p.until && p.until();
+        break;
     }
     if (!ready) return true;
     p.wait = Wait::None;

@@ -14,14 +14,16 @@ namespace lq {
 /// Write routines as member functions or free functions taking arguments by value, never as
 /// capturing lambdas: the lambda's captures die before the coroutine does.
 class Routine {
-public:
+  public:
     enum class Wait { None, Seconds, NextFrame, EndOfFrame, Until };
     struct promise_type {
         Wait wait = Wait::None;
         double resumeAt = 0;
         std::function<bool()> until;
         std::coroutine_handle<promise_type> child;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -56,7 +58,7 @@ public:
     /// Runs a fresh routine up to its first wait.
     static bool Begin(Handle h);
 
-private:
+  private:
     Handle h_;
 };
 

@@ -9,29 +9,30 @@ namespace lq {
 /// `--set key=value` arguments and the optional settings file; read from any thread afterwards.
 /// Every address, key, fill rate and switch of the outside-service stand-ins lives here.
 ///
-/// | key                          | default            | meaning |
-/// |------------------------------|--------------------|-----------------------------------------------------------|
-/// | ads.interstitial.latency     | 1.0                | seconds (driven ad clock) an interstitial load takes
-/// | | ads.interstitial.closeafter  | 0                  | seconds before the interstitial's close control
-/// appears   | | ads.fill                     | 1.0                | probability 0..1 that an interstitial
-/// load fills          | | ads.seed                     | 1                  | seed of the ad network's fill
-/// draws                       | | ads.video.length             | 5                  | seconds a rewarded
-/// video plays before it rewards          | | ads.reward.fail              | false              | every
-/// rewarded video fails to show                        | | ads.autoclose                | false | overlays
-/// close themselves once closeable (headless runs)  | | remoteconfig.url             | "" (fetch fails)   |
-/// address of the remote configuration JSON document         | | remoteconfig.throttle.max    | 5 | network
-/// fetches allowed within one throttle window        | | remoteconfig.throttle.window | 3600               |
-/// seconds of the throttle window                            | | messaging.poll               | 1.0 | seconds
-/// between scans of the messaging inbox              | | messaging.permission         | granted            |
-/// answer to the notification permission request (denied)    | | services.dependency          | Available |
-/// forced dependency status name (e.g. UnavailableOther)     | | share.dir                    |
-/// $XDG_PICTURES_DIR or ~/Pictures | folder the shared pictures are copied to     | | share.open | true with
-/// a DISPLAY | hand the shared picture to xdg-open                      | | url.open                     |
-/// true with a DISPLAY | open URLs with xdg-open (false: only record them)        | | net.reachable | auto |
-/// auto (look at interfaces), lan, carrier or none           | | http.connecttimeout          | 15 | seconds
-/// to connect before a request fails                 | | http.lowspeedtime            | 30                 |
-/// seconds under 1 byte/s before a transfer is abandoned     | | http.maxbytes                | 268435456 |
-/// largest response body kept in memory                      |
+// clang-format off
+/// | key                          | default                         | meaning                                                  |
+/// |------------------------------|---------------------------------|----------------------------------------------------------|
+/// | ads.interstitial.latency     | 1.0                             | seconds (driven ad clock) an interstitial load takes     |
+/// | ads.interstitial.closeafter  | 0                               | seconds before the interstitial's close control appears  |
+/// | ads.fill                     | 1.0                             | probability 0..1 that an interstitial load fills         |
+/// | ads.seed                     | 1                               | seed of the ad network's fill draws                      |
+/// | ads.video.length             | 5                               | seconds a rewarded video plays before it rewards         |
+/// | ads.reward.fail              | false                           | every rewarded video fails to show                       |
+/// | ads.autoclose                | false                           | overlays close themselves once closeable (headless runs) |
+/// | remoteconfig.url             | "" (fetch fails)                | address of the remote configuration JSON document        |
+/// | remoteconfig.throttle.max    | 5                               | network fetches allowed within one throttle window       |
+/// | remoteconfig.throttle.window | 3600                            | seconds of the throttle window                           |
+/// | messaging.poll               | 1.0                             | seconds between scans of the messaging inbox             |
+/// | messaging.permission         | granted                         | answer to the notification permission request (denied)   |
+/// | services.dependency          | Available                       | forced dependency status name (e.g. UnavailableOther)    |
+/// | share.dir                    | $XDG_PICTURES_DIR or ~/Pictures | folder the shared pictures are copied to                 |
+/// | share.open                   | true with a DISPLAY             | hand the shared picture to xdg-open                      |
+/// | url.open                     | true with a DISPLAY             | open URLs with xdg-open (false: only record them)        |
+/// | net.reachable                | auto                            | auto (look at interfaces), lan, carrier or none          |
+/// | http.connecttimeout          | 15                              | seconds to connect before a request fails                |
+/// | http.lowspeedtime            | 30                              | seconds under 1 byte/s before a transfer is abandoned    |
+/// | http.maxbytes                | 268435456                       | largest response body kept in memory                     |
+// clang-format on
 class Settings {
   public:
     /// Name of the optional settings file in the data folder.

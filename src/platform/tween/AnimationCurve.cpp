@@ -20,7 +20,9 @@ float AnimationCurve::Evaluate(float t) const {
     return keys.back().value;
 }
 
-AnimationCurve AnimationCurve::Linear() { return AnimationCurve{{{0, 0, 1, 1}, {1, 1, 1, 1}}}; }
+AnimationCurve AnimationCurve::Linear() {
+    return AnimationCurve{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
+}
 
 AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
     return AnimationCurve{{{t0, v0, 0, 0}, {t1, v1, 0, 0}}};

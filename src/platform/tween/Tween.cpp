@@ -17,30 +17,52 @@ float Evaluate(Ease e, float t) {
     auto outBounce = [](float x) {
         constexpr float n1 = 7.5625f, d1 = 2.75f;
         if (x < 1 / d1) return n1 * x * x;
-        if (x < 2 / d1) { x -= 1.5f / d1; return n1 * x * x + 0.75f; }
-        if (x < 2.5f / d1) { x -= 2.25f / d1; return n1 * x * x + 0.9375f; }
+        if (x < 2 / d1) {
+            x -= 1.5f / d1;
+            return n1 * x * x + 0.75f;
+        }
+        if (x < 2.5f / d1) {
+            x -= 2.25f / d1;
+            return n1 * x * x + 0.9375f;
+        }
         x -= 2.625f / d1;
         return n1 * x * x + 0.984375f;
     };
     switch (e) {
-    case Ease::Linear: case Ease::Curve: return t;
-    case Ease::InSine: return 1 - std::cos(t * Mathf::PI / 2);
-    case Ease::OutSine: return std::sin(t * Mathf::PI / 2);
-    case Ease::InOutSine: return -(std::cos(Mathf::PI * t) - 1) / 2;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-    case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+    case Ease::Linear:
+    case Ease::Curve:
+        return t;
+    case Ease::InSine:
+        return 1 - std::cos(t * Mathf::PI / 2);
+    case Ease::OutSine:
+        return std::sin(t * Mathf::PI / 2);
+    case Ease::InOutSine:
+        return -(std::cos(Mathf::PI * t) - 1) / 2;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic:
+        return t * t * t;
+    case Ease::OutCubic:
+        return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic:
+        return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InBack:
+        return c3 * t * t * t - c1 * t * t;
+    case Ease::OutBack:
+        return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
     case Ease::InOutBack:
         return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                         : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
-    case Ease::InBounce: return 1 - outBounce(1 - t);
-    case Ease::OutBounce: return outBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
+    case Ease::InBounce:
+        return 1 - outBounce(1 - t);
+    case Ease::OutBounce:
+        return outBounce(t);
+    case Ease::InOutBounce:
+        return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
     case Ease::OutElastic: {
         if (t == 0 || t == 1) return t;
         constexpr float c4 = (2 * Mathf::PI) / 3;
@@ -114,7 +136,8 @@ void Apply(TweenData& t, float progress) {
         return;
     }
     float v[4];
-    for (int i = 0; i < t.n; ++i) v[i] = t.from[i] + (t.to[i] - t.from[i]) * e;
+    for (int i = 0; i < t.n; ++i)
+        v[i] = t.from[i] + (t.to[i] - t.from[i]) * e;
     if (t.setter) t.setter(v);
 }
 
@@ -203,12 +226,15 @@ void TweenRef::Kill(bool complete) {
     t->dead = true;
     if (complete) Invoke(t->onComplete);
 }
-bool TweenRef::IsActive() const { return Find(id_) != nullptr; }
+bool TweenRef::IsActive() const {
+    return Find(id_) != nullptr;
+}
 
 TweenRef Tweens::To(Object* target, int n, Getter get, Setter set, const float* end, float duration) {
     auto t = std::make_unique<TweenData>();
     t->n = std::clamp(n, 1, 4);
-    for (int i = 0; i < t->n; ++i) t->to[i] = end[i];
+    for (int i = 0; i < t->n; ++i)
+        t->to[i] = end[i];
     t->getter = std::move(get);
     t->setter = std::move(set);
     t->duration = duration;
@@ -234,9 +260,14 @@ TweenRef Vec3Tween(Transform* tr, Vector3 to, float duration, Vector3 (Transform
         tr, 3,
         [tr, get](float* o) {
             Vector3 v = (tr->*get)();
-            o[0] = v.x; o[1] = v.y; o[2] = v.z;
+            o[0] = v.x;
+            o[1] = v.y;
+            o[2] = v.z;
         },
-        [tr, set](const float* v) { (tr->*set)({v[0], v[1], v[2]}); }, end, duration);
+        [tr, set](const float* v) {
+            (tr->*set)({v[0], v[1], v[2]});
+        },
+        end, duration);
 }
 TweenRef RotTween(Transform* tr, Vector3 euler, float duration, bool world) {
     auto t = std::make_unique<TweenData>();
@@ -246,14 +277,19 @@ TweenRef RotTween(Transform* tr, Vector3 euler, float duration, bool world) {
     t->raw = [tr, from, to, world](float e) {
         Quaternion q = Quaternion::Slerp(*from, to, e);
         if (e >= 1) q = to;
-        if (world) tr->SetRotation(q); else tr->SetLocalRotation(q);
+        if (world)
+            tr->SetRotation(q);
+        else
+            tr->SetLocalRotation(q);
     };
     t->duration = duration;
     return Add(std::move(t), tr);
 }
 } // namespace
 
-TweenRef Tweens::Move(Transform* t, Vector3 to, float d) { return Vec3Tween(t, to, d, &Transform::position, &Transform::SetPosition); }
+TweenRef Tweens::Move(Transform* t, Vector3 to, float d) {
+    return Vec3Tween(t, to, d, &Transform::position, &Transform::SetPosition);
+}
 TweenRef Tweens::LocalMove(Transform* t, Vector3 to, float d) {
     return Vec3Tween(t, to, d, &Transform::localPosition, &Transform::SetLocalPosition);
 }
@@ -261,19 +297,41 @@ TweenRef Tweens::Scale(Transform* t, Vector3 to, float d) {
     return Vec3Tween(t, to, d, &Transform::localScale, &Transform::SetLocalScale);
 }
 TweenRef Tweens::MoveX(Transform* tr, float x, float d) {
-    return To(tr, 1, [tr](float* o) { o[0] = tr->position().x; },
-              [tr](const float* v) { Vector3 p = tr->position(); p.x = v[0]; tr->SetPosition(p); }, &x, d);
+    return To(
+        tr, 1, [tr](float* o) { o[0] = tr->position().x; },
+        [tr](const float* v) {
+            Vector3 p = tr->position();
+            p.x = v[0];
+            tr->SetPosition(p);
+        },
+        &x, d);
 }
 TweenRef Tweens::MoveY(Transform* tr, float y, float d) {
-    return To(tr, 1, [tr](float* o) { o[0] = tr->position().y; },
-              [tr](const float* v) { Vector3 p = tr->position(); p.y = v[0]; tr->SetPosition(p); }, &y, d);
+    return To(
+        tr, 1, [tr](float* o) { o[0] = tr->position().y; },
+        [tr](const float* v) {
+            Vector3 p = tr->position();
+            p.y = v[0];
+            tr->SetPosition(p);
+        },
+        &y, d);
 }
 TweenRef Tweens::LocalMoveY(Transform* tr, float y, float d) {
-    return To(tr, 1, [tr](float* o) { o[0] = tr->localPosition().y; },
-              [tr](const float* v) { Vector3 p = tr->localPosition(); p.y = v[0]; tr->SetLocalPosition(p); }, &y, d);
+    return To(
+        tr, 1, [tr](float* o) { o[0] = tr->localPosition().y; },
+        [tr](const float* v) {
+            Vector3 p = tr->localPosition();
+            p.y = v[0];
+            tr->SetLocalPosition(p);
+        },
+        &y, d);
 }
-TweenRef Tweens::Rotate(Transform* t, Vector3 e, float d) { return RotTween(t, e, d, true); }
-TweenRef Tweens::LocalRotate(Transform* t, Vector3 e, float d) { return RotTween(t, e, d, false); }
+TweenRef Tweens::Rotate(Transform* t, Vector3 e, float d) {
+    return RotTween(t, e, d, true);
+}
+TweenRef Tweens::LocalRotate(Transform* t, Vector3 e, float d) {
+    return RotTween(t, e, d, false);
+}
 
 int Tweens::Kill(Object* target, bool complete) {
     if (!target) return 0;
@@ -283,7 +341,8 @@ int Tweens::Kill(Object* target, bool complete) {
         for (size_t i = 0; i < list.size(); ++i) {
             TweenData* t = list[i].get();
             // A destroyed target's tweens are already over; never read through the stale pointer.
-            if (t->dead || !t->hasTarget || t->target != target || !Object::IsAlive(t->targetHandle)) continue;
+            if (t->dead || !t->hasTarget || t->target != target || !Object::IsAlive(t->targetHandle))
+                continue;
             TweenRef(t->id).Kill(complete);
             ++n;
         }
@@ -306,8 +365,10 @@ int Tweens::RestartById(GameObject* go, const std::string& id) {
 
 void Tweens::KillAll() {
     auto& m = M();
-    for (auto& t : m.active) t->dead = true;
-    for (auto& t : m.pending) t->dead = true;
+    for (auto& t : m.active)
+        t->dead = true;
+    for (auto& t : m.pending)
+        t->dead = true;
     if (!m.updating) {
         m.active.clear();
         m.pending.clear();
@@ -317,8 +378,10 @@ void Tweens::KillAll() {
 
 size_t Tweens::ActiveCount() {
     size_t n = 0;
-    for (auto& t : M().active) n += !t->dead;
-    for (auto& t : M().pending) n += !t->dead;
+    for (auto& t : M().active)
+        n += !t->dead;
+    for (auto& t : M().pending)
+        n += !t->dead;
     return n;
 }
 
@@ -341,7 +404,8 @@ void Tweens::Update() {
         m.active[w++] = std::move(m.active[i]);
     }
     m.active.resize(w);
-    for (auto& t : m.pending) m.active.push_back(std::move(t));
+    for (auto& t : m.pending)
+        m.active.push_back(std::move(t));
     m.pending.clear();
 }
 

@@ -13,8 +13,24 @@ namespace lq {
 class Transform;
 
 enum class Ease {
-    Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-    InBack, OutBack, InOutBack, InBounce, OutBounce, InOutBounce, OutElastic, Curve
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
+    OutElastic,
+    Curve
 };
 /// The library's default ease, used when a tween sets none.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
@@ -24,7 +40,7 @@ enum class LoopType { Restart, Yoyo };
 
 /// Handle of a tween owned by the tweening library. Every setter is a no-op once the tween ended.
 class TweenRef {
-public:
+  public:
     TweenRef() = default;
     explicit TweenRef(uint64_t id) : id_(id) {}
     TweenRef& SetEase(Ease e);
@@ -40,7 +56,7 @@ public:
     bool IsActive() const;
     uint64_t id() const { return id_; }
 
-private:
+  private:
     uint64_t id_ = 0;
 };
 
@@ -48,14 +64,15 @@ private:
 /// a tween made during that advance starts on the next frame. A tween whose target object is
 /// destroyed ends silently. Start values are read when the tween begins (after its delay).
 class Tweens {
-public:
+  public:
     using Getter = std::function<void(float* out)>;
     using Setter = std::function<void(const float* in)>;
 
     /// Generic tween of `n` (1–4) floats from the getter's value at start to `end`.
     static TweenRef To(Object* target, int n, Getter get, Setter set, const float* end, float duration);
     /// Plain value from `from` to `to`; `target` may be null (then nothing ends it early).
-    static TweenRef Float(Object* target, float from, float to, float duration, std::function<void(float)> set);
+    static TweenRef Float(Object* target, float from, float to, float duration,
+                          std::function<void(float)> set);
 
     static TweenRef Move(Transform* t, Vector3 worldTo, float duration);
     static TweenRef MoveX(Transform* t, float worldX, float duration);
@@ -66,7 +83,9 @@ public:
     static TweenRef Rotate(Transform* t, Vector3 euler, float duration);
     static TweenRef LocalRotate(Transform* t, Vector3 euler, float duration);
     static TweenRef Scale(Transform* t, Vector3 to, float duration);
-    static TweenRef Scale(Transform* t, float uniform, float duration) { return Scale(t, {uniform, uniform, uniform}, duration); }
+    static TweenRef Scale(Transform* t, float uniform, float duration) {
+        return Scale(t, {uniform, uniform, uniform}, duration);
+    }
 
     /// Ends every tween of `target`; returns how many.
     static int Kill(Object* target, bool complete = false);

@@ -10,7 +10,7 @@ namespace lq {
 /// A tween configured in a template (a popup button's "Display" pop-in, the settings group's "In" and
 /// "Out"). Restart (or Tweens::RestartById) puts the object back at the start value and plays it.
 class TweenAnimation : public Component {
-public:
+  public:
     enum class Kind { LocalMove, Move, Scale, LocalRotate };
 
     std::string id;
@@ -31,7 +31,7 @@ public:
     void Restart();
     void Kill();
 
-private:
+  private:
     void Apply(Vector3 v);
     Vector3 start_{};
     TweenRef tween_;
