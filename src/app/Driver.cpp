@@ -67,7 +67,14 @@ std::string SharedPictureSize() {
 }
 } // namespace
 
-Driver::Driver(GameHost& host, std::ostream& out) : host_(host), out_(out) {}
+Driver::Driver(GameHost& host, std::ostream& out) : host_(host), out_(out) {
+    // The held pointer reaches the game in the input step of every frame.
+    host_.engine().feedInput = [this] { DriverHooks::FeedPointer(host_, down_, px_, py_); };
+}
+
+Driver::~Driver() {
+    host_.engine().feedInput = nullptr;
+}
 
 int Driver::RunFile(const std::string& path) {
     std::ifstream in(path);
@@ -111,7 +118,6 @@ void Driver::TrackBlocked() {
 
 void Driver::StepFrames(int n) {
     for (int i = 0; i < n; ++i) {
-        DriverHooks::FeedPointer(host_, down_, px_, py_);
         host_.Frame(kStep);
         TrackBlocked();
         if (onFrame && !onFrame()) onFrame = nullptr;

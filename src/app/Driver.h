@@ -16,7 +16,11 @@ class GameHost;
 /// through, 1 when an `expect` failed, 2 on a script error (the message names the line).
 class Driver {
   public:
+    /// Feeds its pointer into the host's frame for its lifetime.
     explicit Driver(GameHost& host, std::ostream& out);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& name = "script");
 

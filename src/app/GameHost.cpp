@@ -1,14 +1,13 @@
 #include "app/GameHost.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "game/SectionSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/reflect/Templates.h"
@@ -82,6 +81,8 @@ bool GameHost::Start() {
         return false;
     }
     if (!options_.headless) input_ = std::make_unique<SdlInputSource>(*window_);
+    engine_.SetWindow(window_.get());
+    engine_.headlessClock = options_.headless; // the fixed step is the clock headless
     BuildScene();
     return started_;
 }
@@ -90,6 +91,7 @@ void GameHost::BuildScene() {
     Time::Reset();
     Input::Reset();
     scene_ = std::make_unique<Scene>();
+    engine_.SetScene(scene_.get());
     scene_->GetOrAddSystem<RenderSystem>();
     scene_->GetOrAddSystem<AudioSystem>();
     std::vector<std::string> errors;
@@ -99,6 +101,7 @@ void GameHost::BuildScene() {
 }
 
 void GameHost::TearDownScene() {
+    engine_.SetScene(nullptr);
     scene_.reset();
     Tweens::KillAll();
 }
@@ -113,29 +116,15 @@ void GameHost::Restart() {
 }
 
 void GameHost::Frame(float dt) {
-    if (options_.headless) Time::realtimeSinceStartup += dt; // the fixed step is the clock headless
-    Services::Frame(dt);
-    if (scene_) scene_->Step(dt);
-    Input::NewFrame();
+    engine_.Tick(dt);
 }
 
 int GameHost::RunWindowLoop() {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    auto start = last;
+    FramePacer pacer;
     while (!window_->quitRequested()) {
-        window_->PumpEvents();
-        auto now = clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        // A stall (a dragged window, a debugger) must not fast-forward the game.
-        dt = std::clamp(dt, 1.0f / 240.0f, 0.1f);
-        Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
-        Frame(dt);
+        engine_.Tick(pacer.BeginFrame());
         if (afterFrame && !afterFrame()) break;
-        int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
-        auto frameEnd = now + std::chrono::microseconds(1000000 / fps);
-        std::this_thread::sleep_until(frameEnd - std::chrono::microseconds(500));
+        pacer.WaitForNextFrame();
     }
     return 0;
 }

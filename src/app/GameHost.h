@@ -5,6 +5,7 @@
 
 #include "app/Options.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace lq {
 
@@ -26,9 +27,11 @@ class GameHost {
     /// storing the progress as the unlock-all switch does.
     void PrepareProgress(int level) { progressLevel_ = level; }
     void Restart();
-    /// One frame of `dt` game seconds: input, services, the scene's frame.
+    /// One frame of `dt` game seconds (Engine::Tick: services, input, the scene's frame).
     void Frame(float dt);
-    /// Plays in the window until it is closed, pacing frames to the target frame rate.
+    /// The frame the host runs; drivers set its input feed and drawing switch.
+    Engine& engine() { return engine_; }
+    /// Plays in the window until it is closed, one paced Tick after another.
     int RunWindowLoop();
     /// Called after every frame (hint recording watches the level); returning false ends the loop.
     std::function<bool()> afterFrame;
@@ -45,6 +48,7 @@ class GameHost {
     Options options_;
     std::string dataDir_;
     std::unique_ptr<Window> window_;
+    Engine engine_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<SdlInputSource> input_;
     bool started_ = false;

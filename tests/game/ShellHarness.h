@@ -26,6 +26,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/Templates.h"
 #include "platform/render/Camera.h"
@@ -137,6 +138,8 @@ class ShellHarness {
         services.ads = &ads_;
         services.localAds = &ads_;
         Services::Install(services);
+        engine_.headlessClock = true;
+        engine_.feedInput = [this] { FeedTap(); };
     }
 
     ~ShellHarness() {
@@ -165,6 +168,7 @@ class ShellHarness {
     void Launch(const std::string& variant = "") {
         if (!variant.empty()) variant_ = variant;
         scene_ = std::make_unique<Scene>();
+        engine_.SetScene(scene_.get());
         std::vector<std::string> errors;
         if (variant_.empty())
             root = Templates::Instantiate("scene/main", nullptr, &errors);
@@ -176,24 +180,14 @@ class ShellHarness {
     /// A new run on the same store, as after the app was killed.
     void Restart() {
         root = nullptr;
+        engine_.SetScene(nullptr);
         scene_.reset();
         Input::Reset();
         Launch();
     }
 
-    void Frame() {
-        Input::NewFrame();
-        if (tapPending_) {
-            ScriptedInput::Press(tapAt_);
-            tapPending_ = false;
-            releasePending_ = true;
-        } else if (releasePending_) {
-            ScriptedInput::Release();
-            releasePending_ = false;
-        }
-        Services::Frame(kDt);
-        scene_->Step(kDt);
-    }
+    /// One program frame (Engine::Tick); a pending tap is fed in its input step.
+    void Frame() { engine_.Tick(kDt); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             Frame();
@@ -271,8 +265,20 @@ class ShellHarness {
     LogLines log;
 
   private:
+    void FeedTap() {
+        if (tapPending_) {
+            ScriptedInput::Press(tapAt_);
+            tapPending_ = false;
+            releasePending_ = true;
+        } else if (releasePending_) {
+            ScriptedInput::Release();
+            releasePending_ = false;
+        }
+    }
+
     LocalAdNetwork ads_;
     std::unique_ptr<Scene> scene_;
+    Engine engine_;
     std::string root_, previousRoot_, fixture_, variant_;
     bool tapPending_ = false, releasePending_ = false;
     Vector2 tapAt_{};

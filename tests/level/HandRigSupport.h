@@ -8,6 +8,7 @@
 #include "game/UIController.h"
 #include "level/DragHand.h"
 #include "level/TrapGame.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -51,9 +52,11 @@ class HandRig : public SceneTest {
     BoxCollider *boxFind, *boxGrab;
     std::shared_ptr<Texture> normalTex, highTex, borderTex;
     std::shared_ptr<Sprite> holding;
+    Engine engine{&scene};
 
     HandRig() {
         Input::Reset();
+        engine.headlessClock = true;
         auto* camGo = new GameObject("Main Camera");
         camGo->tag = "MainCamera";
         camGo->transform()->SetPosition({0, 0, -10});
@@ -147,10 +150,8 @@ class HandRig : public SceneTest {
         lf.Activate();
         Frames(10);
     }
-    void Frame() {
-        scene.Step(kFrame);
-        Input::NewFrame();
-    }
+    /// One program frame (Engine::Tick): input fed since the last one is seen by this frame only.
+    void Frame() { engine.Tick(kFrame); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             Frame();

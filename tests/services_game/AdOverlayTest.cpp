@@ -57,13 +57,8 @@ class AdOverlayTest : public lqtest::ServicesTest {
     }
     void TearDown() override { Input::Reset(); }
 
-    /// One program frame: the frame's input was fed before it; the went-down/up flags clear after.
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            Step();
-            Input::NewFrame();
-        }
-    }
+    /// Program frames: input fed before the first one is seen by that frame only.
+    void Frame(int n = 1) { Step(n); }
     void Tap(lq::Vector2 at) {
         ScriptedInput::Press(at);
         Frame();

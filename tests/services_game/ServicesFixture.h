@@ -1,6 +1,6 @@
 #pragma once
 // A headless scene with the local ad network and the other service stand-ins installed, stepped
-// the way the program steps a frame: services first, then the scene.
+// through the program's frame.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/net/OpenURL.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/LocalAdNetwork.h"
@@ -131,6 +132,7 @@ class ServicesTest : public ::testing::Test {
         s.analytics = &analytics;
         lq::Services::Install(s);
         scene = std::make_unique<lq::Scene>();
+        engine.headlessClock = true;
     }
     ~ServicesTest() override {
         scene.reset();
@@ -139,13 +141,11 @@ class ServicesTest : public ::testing::Test {
         lq::GlobalVariable::timerad = 15.0f;
     }
 
-    /// One program frame: the services (ad clock, its event thread, main-thread continuations),
-    /// then the scene.
+    /// Program frames (Engine::Tick): the services (ad clock, its event thread, main-thread
+    /// continuations), the input fed since the last frame, then the scene.
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            lq::Services::Frame(kDt);
-            scene->Step(kDt);
-        }
+        engine.SetScene(scene.get());
+        engine.Ticks(frames, kDt);
     }
     /// Steps until game time has reached `t` seconds.
     void AdvanceTo(double t) {
@@ -168,6 +168,7 @@ class ServicesTest : public ::testing::Test {
     lq::SocialSdk social;
     lq::Analytics analytics;
     std::unique_ptr<lq::Scene> scene;
+    lq::Engine engine;
 };
 
 } // namespace lqtest

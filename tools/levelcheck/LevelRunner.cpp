@@ -29,8 +29,10 @@ constexpr float kFingerSpeed = 5.0f;
 // How far outside a wrapped corner the finger passes, world units (about the hand's half size).
 } // namespace
 
-LevelRunner::LevelRunner(bool render) {
+LevelRunner::LevelRunner(bool render) : engine_(&scene_) {
     Input::Reset();
+    engine_.headlessClock = true;
+    engine_.feedInput = [this] { FeedPointer(); };
     Screen::SetSize(540, 960);
     Physics::ResetLayerCollisions();
     if (render) {
@@ -86,8 +88,7 @@ void LevelRunner::PointerUp() {
     release_ = true;
 }
 
-void LevelRunner::Frame() {
-    Input::NewFrame();
+void LevelRunner::FeedPointer() {
     if (press_) {
         ScriptedInput::Press(pointer_);
         press_ = false;
@@ -100,7 +101,10 @@ void LevelRunner::Frame() {
         release_ = false;
         down_ = false;
     }
-    scene_.Step(kStep);
+}
+
+void LevelRunner::Frame() {
+    engine_.Tick(kStep);
     ++frames_;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace lq {
 
@@ -34,7 +35,7 @@ class LevelRunner {
     LevelContent* content() const;
     DragHand* hand() const;
 
-    /// One frame (input first, then the scene).
+    /// One frame through Engine::Tick (the pointer is fed in its input step).
     void Frame();
     void Frames(int n);
     void PointerDown(Vector2 world);
@@ -49,8 +50,12 @@ class LevelRunner {
     enum class Outcome { Undecided, Won, Lost };
     Outcome outcome() const;
 
+    Scene& scene() { return scene_; }
+
   private:
+    void FeedPointer();
     Scene scene_;
+    Engine engine_;
     std::unique_ptr<Window> window_;
     Camera* camera_ = nullptr;
     GameObject* root_ = nullptr;

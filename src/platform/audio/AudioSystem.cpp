@@ -118,7 +118,7 @@ void AudioSystem::UnregisterSource(AudioSource* s) {
     v.erase(std::remove(v.begin(), v.end(), s), v.end());
 }
 
-void AudioSystem::Render() {
+void AudioSystem::LateStep() {
     // Volumes are plain fields that fades write every frame; push them once the frame's scripts ran.
     for (AudioSource* s : D().sources)
         s->SyncVoices();

@@ -16,7 +16,7 @@ class AudioSource;
 /// to its channels once per frame, after the frame's scripts. Main thread only.
 class AudioSystem : public SceneSystem {
   public:
-    void Render() override;
+    void LateStep() override;
     int Order() const override { return 900; }
 
     /// Opens the mixer if it is not open yet; false when no device can be opened (tried once).

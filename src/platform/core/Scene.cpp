@@ -142,7 +142,7 @@ template <class F> void Scene::ForEachStarted(F&& f) {
     }
 }
 
-void Scene::Step(float dt) {
+void Scene::Step(float dt, bool draw) {
     Scene* prevCurrent = current_;
     current_ = this;
     Time::frameCount++;
@@ -172,7 +172,10 @@ void Scene::Step(float dt) {
     Tweens::Update();
     ForEachStarted([](Component* c) { c->LateUpdate(); });
     for (SceneSystem* s : systemOrder_)
-        s->Render();
+        s->LateStep();
+    if (draw)
+        for (SceneSystem* s : systemOrder_)
+            s->Render();
     RunRoutines(true);
     FlushDestroys();
     current_ = prevCurrent ? prevCurrent : this;

@@ -18,7 +18,9 @@ class SceneSystem {
     virtual void BeginFrame() {}
     /// Once per fixed step, after every FixedUpdate: step the world and deliver its contacts.
     virtual void FixedStep(float dt) {}
-    /// After LateUpdate: draw.
+    /// After LateUpdate, every frame: push what the frame's scripts changed (audio volumes).
+    virtual void LateStep() {}
+    /// After every LateStep, in frames that draw: draw.
     virtual void Render() {}
     /// Lower runs first among systems.
     virtual int Order() const { return 0; }
@@ -26,7 +28,8 @@ class SceneSystem {
 
 /// The single scene: owns every GameObject and runs the frame in this order:
 /// input (BeginFrame) → Start of new components → fixed steps (FixedUpdate, physics, contacts) →
-/// Update → routines → tweens → LateUpdate → render → end-of-frame routines → deferred destroys.
+/// Update → routines → tweens → LateUpdate → late steps → render (frames that draw) → end-of-frame
+/// routines → deferred destroys.
 class Scene {
   public:
     Scene();
@@ -37,8 +40,9 @@ class Scene {
     /// The scene new objects go to (the most recently created one that still exists).
     static Scene* Current() { return current_; }
 
-    /// Runs one frame of `dt` game seconds.
-    void Step(float dt);
+    /// Runs one frame of `dt` game seconds; `draw` false skips the systems' Render (nothing is
+    /// drawn, immediate-mode labels included). Programs run frames through Engine::Tick.
+    void Step(float dt, bool draw = true);
     /// Runs frames of 1/60 s until `seconds` of game time have passed.
     void Advance(float seconds, float dt = 1.0f / 60.0f);
     void Frames(int n, float dt = 1.0f / 60.0f);

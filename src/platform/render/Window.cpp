@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
-#include "platform/core/Time.h"
 #include "platform/render/RenderInternal.h"
 #include "platform/render/RenderTexture.h"
 
@@ -220,15 +219,6 @@ void Window::Present() {
     if (!renderer_) return;
     SDL_RenderPresent(renderer_);
     ++frames_;
-    // Without vsync a real window paces itself to the target frame rate; headless runs never wait.
-    if (headless() || vsync_ || Time::targetFrameRate <= 0) return;
-    double frame = 1.0 / Time::targetFrameRate;
-    double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-    if (nextPresent_ > now && nextPresent_ - now < 1.0) {
-        SDL_Delay(Uint32((nextPresent_ - now) * 1000.0));
-        now = nextPresent_;
-    }
-    nextPresent_ = std::max(nextPresent_ + frame, now);
 }
 
 bool Window::ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& out) {

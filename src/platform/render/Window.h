@@ -47,6 +47,8 @@ class Window {
     static Window* Device();
 
     bool headless() const { return surface_ != nullptr; }
+    /// Whether Present waits for the display's refresh.
+    bool vsync() const { return vsync_; }
 
     /// Polls SDL events: handles quit and resizes and hands every event to the listeners (input).
     void PumpEvents();
@@ -73,8 +75,7 @@ class Window {
 
     /// Starts a frame: clears the whole output to black and selects the game viewport.
     void BeginFrame();
-    /// Shows the frame. A real window without vsync then waits out the rest of the frame at
-    /// Time::targetFrameRate; headless windows never wait.
+    /// Shows the frame (with vsync a real window waits for the display; pacing is FramePacer's).
     void Present();
     /// Reads `rect` (game screen pixels, origin bottom-left) of the current target — the render
     /// texture that is active, else the back buffer's game viewport — into `out` (rows top to
@@ -99,7 +100,6 @@ class Window {
     bool fullscreen_ = false;
     bool ownsVideo_ = false;
     bool vsync_ = false;
-    double nextPresent_ = 0;
     uint64_t frames_ = 0;
     std::vector<std::pair<int, EventListener>> listeners_;
     int nextListener_ = 1;

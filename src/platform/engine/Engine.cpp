@@ -1,0 +1,49 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Window.h"
+#include "platform/services/Services.h"
+
+namespace lq {
+
+void Engine::Tick(float dt) {
+    if (headlessClock) Time::realtimeSinceStartup += dt;
+    Services::Frame(dt);
+    if (window_) window_->PumpEvents();
+    if (feedInput) feedInput();
+    bool draw = drawEveryFrame || drawRequested_;
+    drawRequested_ = false;
+    if (scene_) scene_->Step(dt, draw);
+    drewLastFrame_ = draw && scene_;
+    Input::NewFrame();
+    ++frames_;
+}
+
+void Engine::Ticks(int n, float dt) {
+    for (int i = 0; i < n; ++i)
+        Tick(dt);
+}
+
+FramePacer::FramePacer() : start_(Clock::now()), last_(start_), frameStart_(start_) {}
+
+float FramePacer::BeginFrame() {
+    frameStart_ = Clock::now();
+    float dt = std::chrono::duration<float>(frameStart_ - last_).count();
+    last_ = frameStart_;
+    Time::realtimeSinceStartup = std::chrono::duration<double>(frameStart_ - start_).count();
+    return std::clamp(dt, 1.0f / 240.0f, 0.1f);
+}
+
+void FramePacer::WaitForNextFrame() const {
+    int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
+    auto frameEnd = frameStart_ + std::chrono::microseconds(1000000 / fps);
+    // Wake a little early: the scheduler's slack would otherwise make the frame late.
+    std::this_thread::sleep_until(frameEnd - std::chrono::microseconds(500));
+}
+
+} // namespace lq

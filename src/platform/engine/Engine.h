@@ -1,0 +1,76 @@
+#pragma once
+#include <chrono>
+#include <functional>
+
+namespace lq {
+
+class Scene;
+class Window;
+
+/// The program's frame. Every way of running the game (the window, the headless driver, the level
+/// checker, test harnesses, the browser's main loop) advances it through `Tick`, so they all run
+/// the same frame in the same order:
+///
+///  1. clock: a headless engine counts real time as the sum of its steps (every run repeats);
+///  2. services: the ad network advances, its callbacks and other main-thread work run;
+///  3. input: the window's events are pumped into Input, then `feedInput` (a script) runs;
+///  4. the scene's step: starts, fixed steps, updates, routines, tweens, late updates, drawing
+///     when this frame draws (see `drawEveryFrame`), end-of-frame routines, destroys;
+///  5. input reset: the went-down and went-up flags of this frame clear.
+///
+/// Input fed between two ticks (ScriptedInput) is therefore seen by exactly one frame's updates.
+/// Tick never sleeps or blocks: pacing to a frame rate is FramePacer's job. Main thread only.
+class Engine {
+  public:
+    /// `window` may be null (no events to pump); neither is owned.
+    explicit Engine(Scene* scene = nullptr, Window* window = nullptr) : scene_(scene), window_(window) {}
+
+    /// Runs one frame of `dt` game seconds.
+    void Tick(float dt);
+    /// Runs `n` frames of `dt` seconds each.
+    void Ticks(int n, float dt);
+
+    void SetScene(Scene* scene) { scene_ = scene; }
+    Scene* scene() const { return scene_; }
+    void SetWindow(Window* window) { window_ = window; }
+    Window* window() const { return window_; }
+
+    /// Headless runs have no wall clock: Time::realtimeSinceStartup advances by each step.
+    bool headlessClock = false;
+    /// Draw every frame (a window); when false, a frame draws only after RequestDraw.
+    bool drawEveryFrame = true;
+    /// The next frame draws even when `drawEveryFrame` is off (a picture is wanted).
+    void RequestDraw() { drawRequested_ = true; }
+    /// Whether the last Tick drew.
+    bool drewLastFrame() const { return drewLastFrame_; }
+    /// Step 3 of the frame, after the window's events: scripted input feeds the pointer here.
+    std::function<void()> feedInput;
+    /// Frames run by this engine.
+    long long frames() const { return frames_; }
+
+  private:
+    Scene* scene_ = nullptr;
+    Window* window_ = nullptr;
+    bool drawRequested_ = false;
+    bool drewLastFrame_ = false;
+    long long frames_ = 0;
+};
+
+/// Paces a windowed loop to Time::targetFrameRate (60 when unset): the one place the program
+/// waits between frames. The browser's main loop does not use it (the page paces itself).
+class FramePacer {
+  public:
+    FramePacer();
+    /// Starts a frame: the seconds since the previous one, held between 1/240 s and 0.1 s so a
+    /// stall (a dragged window, a debugger) does not fast-forward the game. Sets
+    /// Time::realtimeSinceStartup from the wall clock.
+    float BeginFrame();
+    /// Sleeps until the frame's slot at the target rate is over.
+    void WaitForNextFrame() const;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start_, last_, frameStart_;
+};
+
+} // namespace lq
