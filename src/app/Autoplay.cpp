@@ -116,7 +116,9 @@ int RunAutoplay(GameHost& host, int from, int to) {
         }
         WaitFor(driver, 30.0f, [] { return DriverHooks::LevelBlocked(); });
         double decided = Time::timeAsDouble;
-        bool popup = WaitFor(driver, 5.0f, [] {
+        // An ad asked for at the end of the level holds the popup back until it is closed.
+        bool popup = WaitFor(driver, 5.0f, [&] {
+            if (!DriverHooks::AdOverlayName().empty()) ClearCovers(driver);
             auto s = DriverHooks::ScreenName();
             return s == "win" || s == "lose";
         });

@@ -1,5 +1,6 @@
 #include "game/GameController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -148,6 +149,7 @@ void GameController::LoadLevel(int id) {
     if (LevelContent* c = copy ? copy->GetComponent<LevelContent>() : nullptr) c->ShowPose2();
 
     currentLevelID = id;
+    winRecorded_ = false;
     playBeforeLastLevel = id == SectionSettings::TotalLevel - 1;
     if (currentLevelID <= 2) {
         if (ui && ui->hintObj) ui->hintObj->SetActive(false);
@@ -173,7 +175,30 @@ Routine GameController::UnloadAfterDestroys() {
 }
 
 void GameController::DoWin() {
+    // Stored now: the popup opens 1.5 s later, and a game closed in between keeps the win.
+    RecordWin();
     EndLevel(true);
+}
+
+void GameController::RecordWin() {
+    if (winRecorded_) return;
+    winRecorded_ = true;
+    StoreProgressPast(currentLevelID);
+}
+
+int GameController::StoreProgressPast(int won) {
+    const int total = SectionSettings::TotalLevel;
+    if (won == SectionSettings::LastLevel())
+        SectionSettings::SetLastLevel(std::clamp(SectionSettings::LastLevel() + 1, 0, total));
+    const int next = std::clamp(won + 1, 0, total);
+    SectionSettings::SetCurrentLevel(next);
+    UIController* ui = UIController::instance;
+    if (ListLevel* list = ui ? ui->listLevel.get() : nullptr) {
+        const int last = SectionSettings::LastLevel();
+        list->UpdateCurrentLevel(last);
+        list->UpdateCurrentLevel(std::clamp(last - 1, 0, last));
+    }
+    return next;
 }
 
 void GameController::DoLose() {
@@ -203,21 +228,27 @@ void GameController::EndLevel(bool won) {
 }
 
 void GameController::OnEndingDone(bool won) {
-    TaskUtil::Delay(
-        this,
-        [won] {
-            UIController* ui = UIController::instance;
-            if (!ui) return;
-            if (GamePlay* hud = ui->gamePlay) hud->OnClose();
-            if (won) {
-                if (WinPopup* p = ui->winPopup) p->OnOpen();
-            } else {
-                if (LosePopup* p = ui->losePopup) p->OnOpen();
-            }
-        },
-        0.5f);
+    StartCoroutine(OpenResultPopup(won));
     ShowInterstitialPastLevel3(won ? InterstitialPosition::ShowWinPopup
                                    : InterstitialPosition::ShowLosePopup);
+}
+
+Routine GameController::OpenResultPopup(bool won) {
+    co_await WaitSeconds(0.5f);
+    // The popup's opening (its fade, the level shrinking into the frame, the effects and the
+    // rating request after it) is for the player to see: it waits for an ad on screen to close.
+    while (ShowAds* ads = ShowAds::Instance()) {
+        if (!ads->InterstitialOnScreen()) break;
+        co_await NextFrame();
+    }
+    UIController* ui = UIController::instance;
+    if (!ui) co_return;
+    if (GamePlay* hud = ui->gamePlay) hud->OnClose();
+    if (won) {
+        if (WinPopup* p = ui->winPopup) p->OnOpen();
+    } else {
+        if (LosePopup* p = ui->losePopup) p->OnOpen();
+    }
 }
 
 void GameController::NextLevel() {

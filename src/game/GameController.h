@@ -50,6 +50,13 @@ class GameController : public Component {
     /// Asks the bridge for an interstitial at `at` when the current level is above 3 (the first
     /// three levels never show one).
     void ShowInterstitialPastLevel3(InterstitialPosition at);
+    /// Stores what winning (or skipping) the loaded level earns, the moment it is granted: the
+    /// next level unlocked when this one was the frontier, and the next launch on the following
+    /// level. Once per loaded level, so the win popup opening later stores nothing twice.
+    void RecordWin();
+    /// The store side of a win or skip of level `won`: LastLevel and CurrentLevel, and the two
+    /// list buttons that change. Returns the following level's number.
+    static int StoreProgressPast(int won);
 
     /// The main camera's width / height rounded to 2 decimals.
     float CurrentScreenAspect();
@@ -60,9 +67,11 @@ class GameController : public Component {
     /// DoWin and DoLose: the level's ending, then the popup.
     void EndLevel(bool won);
     void OnEndingDone(bool won);
+    Routine OpenResultPopup(bool won);
     void ReturnToLevelList();
     Routine UnloadAfterDestroys();
     bool refusedLevelPending_ = false;
+    bool winRecorded_ = false;
 };
 
 } // namespace lq

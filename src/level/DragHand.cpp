@@ -97,13 +97,15 @@ void DragHand::Awake() {
 }
 
 void DragHand::Start() {
+    // Home is where the hand rests beside the shoulder, taken before any press can move it: a
+    // press in the level's first moments must not leave home wherever the pointer dragged it.
+    posStart = transform()->position().xy();
+    gocStart = transform()->eulerAngles();
     Ref<DragHand> self = this;
     Utility::Delay(
         [self] {
             DragHand* h = self;
             if (!h) return;
-            h->posStart = h->transform()->position().xy();
-            h->gocStart = h->transform()->eulerAngles();
             h->ShowOff();
             if (h->Tutorial) h->Tutorial->SetActive(true);
         },
@@ -133,8 +135,8 @@ void DragHand::Update() {
 
     bool dragging = Block;
     if (Input::GetMouseButtonDown(0)) {
-        // No new drag while the arm is pulling back.
-        if (move) return;
+        // No new drag from the grab until the arm has pulled back home: the prize is on its way.
+        if (move || grabbing_) return;
         if (Tutorial) Tutorial->SetActive(false);
         ManagerStt(true);
         offSet = t->position().xy() - PointerWorld();
@@ -252,6 +254,7 @@ void DragHand::Grab(GameObject* other) {
     if (sttTarget) sttTarget->SetActive(false);
     if (Tutorial) Tutorial->SetActive(false);
     ChekTarget = false;
+    grabbing_ = true;
     target = other->transform();
     if (auto* box = other->GetComponent<Collider>()) box->SetEnabled(false);
     if (posBoc) Tweens::Move(target, posBoc->position(), 0.3f);
@@ -322,6 +325,7 @@ void DragHand::SetTarget() {
     if (n > 2) return;
 
     move = false;
+    grabbing_ = false;
     if (hand) hand->gameObject()->SetActive(true);
     handShow->gameObject()->SetActive(false);
     if (!target) return;

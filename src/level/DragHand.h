@@ -79,6 +79,8 @@ class DragHand : public Component {
     bool TrapTouched(GameObject* other);
     void SetArmTexture(const std::shared_ptr<Texture>& texture);
     Vector2 PointerWorld() const;
+    /// From the grab until the retraction is home: presses are ignored.
+    bool grabbing_ = false;
 };
 
 /// Shows the screen controller's impact marker at `point` (z = 0) and hides it 0.233 s later on the

@@ -150,16 +150,7 @@ void LosePopup::OnSkipGranted() {
     UIController* ui = UIController::instance;
     if (!gc || !ui) return;
     leaving_ = true;
-    const int total = SectionSettings::TotalLevel;
-    if (gc->currentLevelID == SectionSettings::LastLevel())
-        SectionSettings::SetLastLevel(std::clamp(SectionSettings::LastLevel() + 1, 0, total));
-    gc->currentLevelID = std::clamp(gc->currentLevelID + 1, 0, total);
-    SectionSettings::SetCurrentLevel(gc->currentLevelID);
-    if (ListLevel* list = ui->listLevel) {
-        const int last = SectionSettings::LastLevel();
-        list->UpdateCurrentLevel(last);
-        list->UpdateCurrentLevel(std::clamp(last - 1, 0, last));
-    }
+    gc->currentLevelID = GameController::StoreProgressPast(gc->currentLevelID);
     Ref<LosePopup> self(this);
     ui->StartFadeScreen([self] {
         UIController* ui = UIController::instance;

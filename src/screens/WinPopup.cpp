@@ -49,19 +49,10 @@ void WinPopup::OnOpen() {
     for (auto& b : listButton)
         Tweens::RestartById(b, "Display");
 
-    GameController* gc = GameController::instance;
-    UIController* ui = UIController::instance;
-    const int total = SectionSettings::TotalLevel;
-    if (gc) {
-        if (gc->currentLevelID == SectionSettings::LastLevel())
-            SectionSettings::SetLastLevel(std::clamp(SectionSettings::LastLevel() + 1, 0, total));
-        gc->currentLevelID = std::clamp(gc->currentLevelID + 1, 0, total);
-        SectionSettings::SetCurrentLevel(gc->currentLevelID);
-    }
-    if (ui && ui->listLevel) {
-        const int last = SectionSettings::LastLevel();
-        ui->listLevel->UpdateCurrentLevel(last);
-        ui->listLevel->UpdateCurrentLevel(std::clamp(last - 1, 0, last));
+    // The win was stored when it was granted; this only catches an opening without one.
+    if (GameController* gc = GameController::instance) {
+        gc->RecordWin();
+        gc->currentLevelID = std::clamp(gc->currentLevelID + 1, 0, int(SectionSettings::TotalLevel));
     }
 
     if (Button* next = buttonNext) next->SetEnabled(false);

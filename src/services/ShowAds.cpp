@@ -12,6 +12,8 @@
 #include "platform/services/SocialSdk.h"
 #include "services/AdOverlayView.h"
 #include "services/GlobalVariable.h"
+#include "services/RateController.h"
+#include "services/RatePopup.h"
 
 namespace lq {
 
@@ -119,6 +121,12 @@ void ShowAds::Start() {
                     if (link->owner) link->owner->OnInterstitialClosed();
                 });
             };
+        else if (event == AdEvent::InterstitialShowFailed)
+            handler = [link](const AdEventArgs&) {
+                link->Enqueue([link] {
+                    if (link->owner) link->owner->interstitialOnScreen_ = false;
+                });
+            };
         else
             handler = [](const AdEventArgs&) {};
         subscriptions_.push_back(ads->Subscribe(event, std::move(handler)));
@@ -179,13 +187,19 @@ void ShowAds::settimeshowad(float time) {
 }
 
 void ShowAds::InterstitialStep() {
+    // A full-screen ad must not cover the rating request the player is answering: such a request
+    // is dropped like one inside the quiet period.
+    if (RateController* rate = RateController::instance;
+        rate && rate->ratePopup && rate->ratePopup->gameObject()->activeInHierarchy())
+        return;
     if (timecallshowinter >= 0 && Time::time() - timecallshowinter + kClockSlack < GlobalVariable::timerad)
         return; // dropped, not deferred
     AdNetwork* ads = Ads();
     if (!ads) return;
-    if (ads->IsInterstitialReady())
+    if (ads->IsInterstitialReady()) {
+        interstitialOnScreen_ = true;
         ads->ShowInterstitial();
-    else
+    } else
         ads->LoadInterstitial();
 }
 
@@ -201,6 +215,7 @@ void ShowAds::DeliverReward() {
 }
 
 void ShowAds::OnInterstitialClosed() {
+    interstitialOnScreen_ = false;
     timecallshowinter = Time::time();
     if (AdNetwork* ads = Ads()) ads->LoadInterstitial();
 }

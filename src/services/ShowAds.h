@@ -62,6 +62,9 @@ class ShowAds : public Component {
     void showBanner();
     void hideBanner();
     void settimeshowad(float time);
+    /// An interstitial this component showed is on screen (from the show until the network
+    /// reports it closed or failed). The result popups wait for it before they open.
+    bool InterstitialOnScreen() const { return interstitialOnScreen_; }
 
   private:
     void InterstitialStep();
@@ -75,6 +78,7 @@ class ShowAds : public Component {
     bool duplicate_ = false;
     AdNetwork* subscribedTo_ = nullptr;
     std::vector<int> subscriptions_;
+    bool interstitialOnScreen_ = false;
 };
 
 } // namespace lq

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "game/BaseButton.h"
 #include "game/GameController.h"
 #include "game/GameRandom.h"
 #include "game/UIController.h"
@@ -208,19 +209,33 @@ class ShellHarness {
         const Camera* cam = c ? c->eventCamera() : nullptr;
         return cam ? cam->WorldToScreenPoint(world).xy() : world.xy();
     }
+    /// A tap at a UI object's centre; a button with a press animation acts when it ends (0.1 s),
+    /// and the tap returns then.
     void Tap(const std::string& path) {
         GameObject* go = Find(path);
         ASSERT_NE(go, nullptr) << path;
         Canvas::ForceUpdateCanvases();
         TapAt(ScreenCentre(go->GetComponent<RectTransform>()));
+        UntilPressAnimationEnds(go);
     }
-    /// Clicks a button as a press would, without going through the pointer.
+    /// Clicks a button as a press would, without going through the pointer (and, like Tap, through
+    /// its press animation).
     void Click(const std::string& path) {
         GameObject* go = Find(path);
         ASSERT_NE(go, nullptr) << path;
         Button* b = go->GetComponent<Button>();
         ASSERT_NE(b, nullptr) << path;
         b->Click();
+        UntilPressAnimationEnds(go);
+    }
+    /// Frames until the press animation has ended and its action had the frame after it (where
+    /// the work it queued runs).
+    void UntilPressAnimationEnds(GameObject* go) {
+        BaseButton* animated = go->GetComponent<BaseButton>();
+        if (!animated) return;
+        for (int i = 0; animated->isAnimRun && i < 30; ++i)
+            Frame();
+        Frame();
     }
 
     GameObject* Find(const std::string& path) const {

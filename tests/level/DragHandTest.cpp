@@ -111,6 +111,37 @@ TEST_F(HandRig, PressDuringTheRetractionIsIgnoredAndSoIsItsRelease) {
     EXPECT_TRUE(boxGrab->enabled());
 }
 
+// The grab's 0.3 s wait belongs to the retraction: a press then must not drag the hand away from
+// the prize on its way into it, and the prize still comes home in the hand.
+TEST_F(HandRig, PressDuringTheGrabIsIgnoredAndThePrizeComesHome) {
+    Play();
+    DragOntoTargetAndRelease();
+    ASSERT_TRUE(Until([&] { return bool(h->target); }, 5));
+    ASSERT_FALSE(h->move);
+    const Vector2 grabbedAt = handPos();
+    Press({-2, 3});
+    DragTo({-2, 4}, 5);
+    EXPECT_FALSE(h->Block);
+    EXPECT_NEAR(Vector2::Distance(handPos(), grabbedAt), 0, 0.01f);
+    Release();
+    UntilRetracting();
+    EXPECT_EQ(targetGo->transform()->parent(), handGo->transform());
+    ASSERT_TRUE(Until([&] { return !h->move; }, 240));
+    EXPECT_NEAR(Vector2::Distance(handPos(), h->posStart), 0, 0.05f);
+    EXPECT_TRUE(lf.level->BlockLv);
+}
+
+// A press in the level's first frames drags the hand before the start delay has run out: home
+// stays where the hand rested.
+TEST_F(HandRig, HomeIsTheRestingPlaceEvenWhenAPressComesFirst) {
+    const Vector2 rest = handPos();
+    lf.Activate();
+    Press(rest);
+    DragTo({2, 2}, 12);
+    EXPECT_GT(Vector2::Distance(handPos(), rest), 1.0f) << "the drag moved the hand";
+    EXPECT_EQ(h->posStart, rest);
+}
+
 TEST_F(HandRig, ReleaseAwayFromTheTargetLeavesTheHandStretched) {
     Play();
     Press(handPos());

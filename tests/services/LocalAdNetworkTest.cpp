@@ -60,6 +60,7 @@ struct Recorder {
 LocalAdNetwork::Config Quick() {
     LocalAdNetwork::Config c;
     c.interstitialLatency = 1.0;
+    c.fill = 1.0;
     c.videoLength = 5.0;
     return c;
 }

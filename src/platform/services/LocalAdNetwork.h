@@ -38,9 +38,11 @@ enum class RewardedOutcome { Watch, Close, Fail };
 class LocalAdNetwork final : public AdNetwork {
   public:
     struct Config {
-        double interstitialLatency = 1.0;  ///< ads.interstitial.latency
+        // A real network fills a fraction of the requests, after a few seconds: the defaults
+        // give a player about one interstitial every few levels under the game's pacing.
+        double interstitialLatency = 5.0;  ///< ads.interstitial.latency
         double interstitialCloseAfter = 0; ///< ads.interstitial.closeafter
-        double fill = 1.0;                 ///< ads.fill
+        double fill = 0.25;                ///< ads.fill
         std::uint32_t seed = 1;            ///< ads.seed
         double videoLength = 5.0;          ///< ads.video.length
         bool rewardFail = false;           ///< ads.reward.fail

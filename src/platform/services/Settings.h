@@ -12,9 +12,9 @@ namespace lq {
 // clang-format off
 /// | key                          | default                         | meaning                                                  |
 /// |------------------------------|---------------------------------|----------------------------------------------------------|
-/// | ads.interstitial.latency     | 1.0                             | seconds (driven ad clock) an interstitial load takes     |
+/// | ads.interstitial.latency     | 5.0                             | seconds (driven ad clock) an interstitial load takes     |
 /// | ads.interstitial.closeafter  | 0                               | seconds before the interstitial's close control appears  |
-/// | ads.fill                     | 1.0                             | probability 0..1 that an interstitial load fills         |
+/// | ads.fill                     | 0.25                            | probability 0..1 that an interstitial load fills         |
 /// | ads.seed                     | 1                               | seed of the ad network's fill draws                      |
 /// | ads.video.length             | 5                               | seconds a rewarded video plays before it rewards         |
 /// | ads.reward.fail              | false                           | every rewarded video fails to show                       |
