@@ -241,6 +241,7 @@ void DragHand::OnCollisionEnter(const Collision& collision) {
 bool DragHand::TrapTouched(GameObject* other) {
     if (!MoveAgain || !IsTrapTag(other)) return false;
     if (Lvme) {
+        Lvme->NoteCaughtBy(other);
         if (other->CompareTag("Player2")) Lvme->modelClose = true;
         if (other->CompareTag("Player3")) Lvme->modelClose2 = true;
     }
@@ -352,6 +353,7 @@ void DragHand::CheckMove() {
         if (!Physics::Linecast(handShow->GetPosition(i - 1), handShow->GetPosition(i), layerTrap, hit))
             continue;
         move = false;
+        if (Lvme && hit.collider) Lvme->NoteCaughtBy(hit.collider->gameObject());
         Thua();
         ShowImpactMarker(hit.point);
         return;

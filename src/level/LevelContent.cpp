@@ -1,6 +1,7 @@
 #include "level/LevelContent.h"
 
 #include "game/TaskUtil.h"
+#include "level/CatchPose.h"
 #include "level/LevelSound.h"
 #include "level/handHint.h"
 #include "platform/anim/SkeletonAnimation.h"
@@ -38,6 +39,7 @@ LQ_REFLECT(LevelContent) {
         .field("objectOffSkip", &LevelContent::objectOffSkip)
         .field("modelClose", &LevelContent::modelClose)
         .field("modelClose2", &LevelContent::modelClose2)
+        .field("catchPoses", &LevelContent::catchPoses)
         .field("isWin", &LevelContent::isWin)
         .method("OnSkipLevel", &LevelContent::OnSkipLevel)
         .method("Hint", &LevelContent::Hint);
@@ -182,6 +184,25 @@ void LevelContent::Chay(bool model) {
         SetAllActive(ObjectShowClose, true);
         DestroyAll(offClose);
     }
+    ShowCatchPose();
+}
+
+void LevelContent::NoteCaughtBy(GameObject* trap) {
+    if (BlockLv || caughtBy || !trap) return;
+    caughtBy = trap;
+}
+
+void LevelContent::ShowCatchPose() {
+    const std::string pose = CatchPose::PoseOf(caughtBy.get());
+    if (pose.empty()) return;
+    GameObject* chosen = nullptr;
+    for (auto& p : catchPoses)
+        if (p && p->name == pose) chosen = p.get();
+    if (!chosen) return;
+    for (auto& p : catchPoses)
+        if (p && p.get() != chosen) p->SetActive(false);
+    chosen->SetActive(true);
+    if (auto* ske = chosen->GetComponent<SkeletonAnimation>()) StartCoroutine(chaychay(ske, 0.3f, true));
 }
 
 Routine LevelContent::chaychay(Ref<SkeletonAnimation> nv, float time, bool model) {

@@ -41,6 +41,12 @@ class LevelContent : public Component {
     bool modelClose = false;
     bool modelClose2 = false;
     bool isWin = false;
+    /// The lose poses that name what caught the hero (a bite, a zap, a cage…), each hidden until
+    /// a loss shows it. A trap's CatchPose picks one by name; the lose variant's own pose stays
+    /// when the trap names none.
+    std::vector<Ref<GameObject>> catchPoses;
+    /// The trap that first caught the hero this play (set at run time), or null.
+    Ref<GameObject> caughtBy;
 
     void Awake() override;
     void Start() override;
@@ -55,6 +61,8 @@ class LevelContent : public Component {
     /// Poses this instance (the capture copy) as won, at once; call before it starts.
     void ShowPose2();
     void Chay(bool model);
+    /// Notes `trap` as what caught the hero, if play still runs and nothing was noted before.
+    void NoteCaughtBy(GameObject* trap);
     /// Fades one skeleton in (model true) or out over `time` seconds, one step per frame.
     Routine chaychay(Ref<SkeletonAnimation> nv, float time, bool model);
 
@@ -63,6 +71,8 @@ class LevelContent : public Component {
     bool isCaptureLevelCopy() const { return isCaptureLevel; }
 
   private:
+    /// After the lose variant: the pose of what caught the hero in place of the others, if any.
+    void ShowCatchPose();
     Ref<LevelSound> levelSound;
     bool isCaptureLevel = false;
 };

@@ -23,7 +23,10 @@ void Cho162::HitMe() {
     if (Check) return;
     if (sprme) sprme->SetEnabled(false);
     if (hand) {
-        if (hand->Lvme) hand->Lvme->modelClose = true;
+        if (LevelContent* level = hand->Lvme) {
+            level->NoteCaughtBy(gameObject());
+            level->modelClose = true;
+        }
         hand->Thua();
     }
     Check = true;

@@ -21,7 +21,10 @@ void Cuasobang67::HitMe() {
     if (Check) return;
     if (Show) Show->SetActive(true);
     if (hand) {
-        if (hand->Lvme) hand->Lvme->modelClose = true;
+        if (LevelContent* level = hand->Lvme) {
+            level->NoteCaughtBy(gameObject());
+            level->modelClose = true;
+        }
         hand->Thua();
     }
     Check = true;

@@ -146,6 +146,7 @@ void ManagerLight::CheckCrossing() {
             trap->HitMe();
             continue;
         }
+        if (level) level->NoteCaughtBy(crossed);
         if (hand) hand->Thua();
         Check = false;
         ShowImpactMarker(hit.point);

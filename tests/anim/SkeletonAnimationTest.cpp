@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
 
 using namespace lq;
@@ -146,6 +149,30 @@ TEST_F(Skeleton, PoseBlendsKeysStepsSpritesFollowsParents) {
     EXPECT_NE(straight, bent);
     EXPECT_EQ(bent->path, "sprites/finger_bent.svg");
     EXPECT_FALSE(sk->PartWorldMatrix("thumb", palm));
+}
+
+// One instance holds a picture of its own in a part (the win pose's prize), fitted to a size,
+// while the animation still steps the other parts and moves this one.
+TEST_F(Skeleton, AnAttachmentReplacesOnePartsPictureAtItsOwnSize) {
+    auto* sk = Make("click", false);
+    std::string err;
+    auto prize = Resources::Load<Sprite>("sprites/palm.svg", &err);
+    ASSERT_TRUE(prize) << err;
+    sk->attachmentPart = "finger";
+    sk->attachment = prize;
+    sk->attachmentSize = 2.0f;
+    scene.Advance(0.3f);
+    EXPECT_EQ(sk->PartSprite("finger"), prize) << "not the animation's bent finger";
+    EXPECT_EQ(sk->PartSprite("palm")->path, "sprites/palm.svg");
+    Matrix4x4 palm, finger;
+    ASSERT_TRUE(sk->PartWorldMatrix("palm", palm));
+    ASSERT_TRUE(sk->PartWorldMatrix("finger", finger));
+    const Vector2 size = prize->worldSize();
+    const float fit = 2.0f / std::max(size.x, size.y);
+    const float palmScale = std::hypot(palm.at(0, 0), palm.at(1, 0));
+    EXPECT_NEAR(std::hypot(finger.at(0, 0), finger.at(1, 0)), palmScale * fit, 1e-4f);
+    sk->attachmentPart = "thumb"; // no such part: nothing changes
+    EXPECT_EQ(sk->PartSprite("finger")->path, "sprites/finger_bent.svg");
 }
 
 TEST_F(Skeleton, AlphaFadesEveryPart) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "level/CatchPose.h"
 #include "level/LevelSound.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -245,6 +246,51 @@ INSTANTIATE_TEST_SUITE_P(Flags, LoseVariants,
                                            LoseCase{true, false, 2, "fail2"},
                                            LoseCase{false, true, 3, "fail3"},
                                            LoseCase{true, true, 2, "fail2"}));
+
+// The lose ending shows what caught the hero: the trap's CatchPose picks the pose, over the one
+// its tag's variant shows; the first trap noted counts, and a trap that names none (or a pose the
+// level lacks) leaves the variant's pose.
+TEST_F(LevelEndings, TheLosePoseIsWhatCaughtTheHero) {
+    struct Case {
+        const char* pose;  // the trap's CatchPose ("" = none)
+        bool modelClose;   // tagged "Player2"
+        const char* shown; // the pose that shows
+    } const cases[] = {
+        {"fishBite", true, "fishBite"}, // a fish bites: not the dog's bite of variant 2
+        {"zap", false, "zap"},          // over the default lose's cage
+        {"", true, "show2"},
+        {"frozen", true, "show2"}, // no such pose in this level
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.pose);
+        LevelFixture g;
+        GameObject* fishBite = Child(g.root, "fishBite");
+        GameObject* zap = Child(g.root, "zap");
+        GameObject* dogBite = Child(g.root, "show2");
+        SkeletonAnimation* cage = Skeleton(g.root, "cage");
+        for (GameObject* pose : {fishBite, zap, dogBite})
+            pose->SetActive(false);
+        g.level->ShowPosClose2 = {dogBite};
+        g.level->skeShowOver = {cage};
+        g.level->catchPoses = {fishBite, zap, dogBite, cage->gameObject()};
+        GameObject* trap = Child(Child(g.root, "trap"), "collider");
+        if (*c.pose) trap->transform()->parent()->gameObject()->AddComponent<CatchPose>()->pose = c.pose;
+        g.Activate();
+        scene.Step(kFrame);
+        g.level->NoteCaughtBy(trap);
+        g.level->NoteCaughtBy(Child(g.root, "later")); // only the first counts
+        g.level->BlockLv = true;
+        g.level->modelClose = c.modelClose;
+        g.level->Lose({});
+        scene.Advance(0.4f);
+        const std::string shown = c.shown;
+        EXPECT_EQ(fishBite->activeSelf(), shown == "fishBite");
+        EXPECT_EQ(zap->activeSelf(), shown == "zap");
+        EXPECT_EQ(dogBite->activeSelf(), shown == "show2");
+        const bool cageShown = cage->gameObject()->activeSelf() && cage->alpha() > 0;
+        EXPECT_FALSE(cageShown);
+    }
+}
 
 TEST_F(LevelEndings, BothFlagsPlayTheThirdClipOnlyWhenSomethingAskedForIt) {
     Play();

@@ -188,24 +188,42 @@ def tutorial_prefab():
 
 
 def endings_prefab():
-    """Placed at the hero's position; every pose is hidden until an ending shows it."""
+    """Placed at the hero's position; every pose is hidden until an ending shows it. The lose poses
+    say what caught the hero: a trap's CatchPose names one (LOSE_POSES)."""
     return node("Endings", children=[
         node("WinPose", pos=(0.28, 0.05), active=False, comps=[
             {"type": "SkeletonAnimation", "skeletonData": "anims/hero_win.json", "AnimationName": "cheer",
-             "loop": True, "sortingLayerName": "Character", "sortingOrder": 10}]),
+             "loop": True, "sortingLayerName": "Character", "sortingOrder": 10,
+             "attachmentPart": "prize", "attachmentSize": 0.95}]),
         node("LoseCaught", pos=(0.1, 0.12), active=False, comps=[
             {"type": "SkeletonAnimation", "skeletonData": "anims/hero_caught.json", "AnimationName": "shake",
              "loop": True, "sortingLayerName": "Character", "sortingOrder": 10}]),
         node("LoseBitten", pos=(0.35, 0.1), active=False, comps=[
             sprite("sprites/hero/lose_bitten.svg", "Character", 10),
             tween("LocalRotate", (0, 0, -4), 0.12, frm=(0, 0, 4))]),
+        node("LoseBittenFish", pos=(0.1, 0.1), active=False, comps=[
+            sprite("sprites/hero/lose_bitten_fish.svg", "Character", 10),
+            tween("LocalRotate", (0, 0, -4), 0.12, frm=(0, 0, 4))]),
         node("LoseZapped", pos=(0.1, 0.1), active=False, comps=[
             sprite("sprites/hero/lose_zapped.svg", "Character", 10),
             tween("Scale", (1.04, 0.97, 1), 0.08, frm=(0.97, 1.03, 1))]),
+        node("LoseHurt", pos=(0.2, 0.1), active=False, comps=[
+            sprite("sprites/hero/lose_hurt.svg", "Character", 10),
+            tween("LocalRotate", (0, 0, -3), 0.1, frm=(0, 0, 3))]),
         node("EndingWin", pos=(0.3, 2.1), active=False, comps=[
             sprite("sprites/common/star.svg", "Effects", 10, color=[1, 1, 1, 0]),
             tween("Scale", (1.6, 1.6, 1), 0.6, frm=(1.2, 1.2, 1))]),
     ])
+
+
+# The lose poses a trap can name with {"type": "CatchPose", "pose": ...}: a cage for alarms, lamps
+# and guards, a dog's or a fish's bite, a zap for lasers, a sore hand for anything sharp or hard.
+LOSE_POSES = ["LoseCaught", "LoseBitten", "LoseBittenFish", "LoseZapped", "LoseHurt"]
+
+
+def catch_pose(pose):
+    assert pose in LOSE_POSES, pose
+    return {"type": "CatchPose", "pose": pose}
 
 
 def target_prefab():
@@ -231,9 +249,11 @@ def coin_prefab():
     ])
 
 
-def hazard_prefab(name, spr, w, h, tag="Player", layer=HAZARD, shape=None, order=0, extra=None):
+def hazard_prefab(name, spr, w, h, tag="Player", layer=HAZARD, shape=None, order=0, extra=None,
+                  pose="LoseHurt"):
     comps = [sprite(spr, "Hazards", order)]
     comps.append(shape if shape else box(w, h, trigger=True))
+    comps.append(catch_pose(pose))
     if extra:
         comps += extra
     return node(name, tag=tag, layer=layer, comps=comps)
@@ -286,6 +306,8 @@ def anims():
     win = {
         "parts": [
             {"name": "pose", "sprite": "sprites/hero/win_pose.svg", "position": [0, 0]},
+            # Held up in the raised hand; each level shows its own prize here (the attachment).
+            {"name": "prize", "parent": "pose", "sprite": "sprites/common/bag.svg", "position": [0.64, 0.86]},
             {"name": "sparkleA", "sprite": "sprites/common/sparkle.svg", "position": [-1.1, 0.9]},
             {"name": "sparkleB", "sprite": "sprites/common/sparkle.svg", "position": [1.2, 1.2]},
             {"name": "sparkleC", "sprite": "sprites/common/sparkle.svg", "position": [0.9, -0.6]},
@@ -358,8 +380,11 @@ class Level:
             "ShowPosClose2": ["Endings/LoseBitten"], "OffPosClose2": ["HandRig/Hand", "HandRig/Arm", "HandRig/ArmLine"],
             "ShowPosClose3": ["Endings/LoseZapped"], "OffPosClose3": ["HandRig/Hand", "HandRig/Arm", "HandRig/ArmLine"],
             "objectShowSkip": [], "objectOffSkip": ["target"],
+            "catchPoses": ["Endings/" + p for p in LOSE_POSES],
         }
         self.target_pos = None
+        self.target_sprite = "sprites/common/bag.svg"
+        self.target_scale = None
         self.marker = None
         self.tutorial = None
         self.stt_pos = None
@@ -397,6 +422,8 @@ class Level:
         if extra:
             comps += extra
         self.target_pos = (x, y)
+        self.target_sprite = spr
+        self.target_scale = scale
         self.marker = (x, y + marker_dy)
         self.stt_pos = (x + 0.55, y - 0.45)
         return self.add(node("target", prefab="prefabs/Target", pos=(x, y), comps=comps, children=children,
@@ -411,7 +438,9 @@ class Level:
         kids = list(self.children)
         kids.append(node("Bounds", prefab="prefabs/Bounds"))
         kids.append(node("Hero", prefab="prefabs/Hero", pos=self.hero))
-        kids.append(node("Endings", prefab="prefabs/Endings", pos=self.hero))
+        # The hero cheers with this level's own prize.
+        kids.append(node("Endings", prefab="prefabs/Endings", pos=self.hero, overrides={
+            "WinPose": {"components": [{"type": "SkeletonAnimation", "attachment": self.target_sprite}]}}))
         hand_over = {"transform": {"position": P(*self.hand)},
                      "components": [{"type": "DragHand", "Lvme": ".", "ObjectHint": "HintHand",
                                      "Tutorial": "Tutorial/Pointer" if self.tutorial else None}]}
@@ -420,7 +449,17 @@ class Level:
             "Arm": {"components": [{"type": "Rope", "frontEnd": "Hero/Shoulder"}]},
             "TargetMarker": {"transform": {"position": P(*self.marker)}},
         }))
-        kids.append(node("Stt", prefab="prefabs/Stt", pos=self.stt_pos))
+        # The prize's medal rides on the prize, so it goes with the grab instead of staying behind.
+        prize = next((k for k in kids if k.get("name") == "target" and k.get("prefab") == "prefabs/Target"), None)
+        if prize is not None and self.target_pos:
+            sc = self.target_scale or 1
+            sc = sc[0] if isinstance(sc, (list, tuple)) else sc
+            rel = ((self.stt_pos[0] - self.target_pos[0]) / sc, (self.stt_pos[1] - self.target_pos[1]) / sc)
+            prize.setdefault("children", []).append(
+                node("Stt", prefab="prefabs/Stt", pos=rel, scale=r(1 / sc) if sc != 1 else None))
+            self.content["stt"] = "target/Stt"
+        else:
+            kids.append(node("Stt", prefab="prefabs/Stt", pos=self.stt_pos))
         hint = node("HintHand", prefab="prefabs/HintHand", pos=(0, 0),
                     overrides=None, children=[])
         hint["components"] = [{"type": "handHint", "PosTarGet": "target"}]

@@ -1,5 +1,6 @@
 #include "platform/anim/SkeletonAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/RendererFields.h"
+#include "platform/render/Sprite.h"
 
 namespace lq {
 
@@ -121,8 +123,19 @@ void SkeletonAnimation::EvaluatePose(std::vector<Pose>& out) const {
         out[i].sprite = parts[i].sprite;
     }
     const auto* anim = current_.empty() ? nullptr : skeletonData->FindAnimation(current_);
-    if (!anim) return;
-    for (auto& [index, tl] : anim->parts) {
+    if (anim) ApplyAnimation(*anim, out);
+    if (!attachment || attachmentPart.empty()) return;
+    const int held = skeletonData->FindPart(attachmentPart);
+    if (held < 0) return;
+    Pose& p = out[size_t(held)];
+    p.sprite = attachment;
+    const Vector2 size = attachment->worldSize();
+    const float larger = std::max(size.x, size.y);
+    if (attachmentSize > 0 && larger > 0) p.scale = p.scale * (attachmentSize / larger);
+}
+
+void SkeletonAnimation::ApplyAnimation(const SkeletonData::Animation& anim, std::vector<Pose>& out) const {
+    for (auto& [index, tl] : anim.parts) {
         Pose& p = out[size_t(index)];
         float v[2];
         if (!tl.position.empty()) Sample(tl.position, time_, 2, v), p.position = {v[0], v[1]};
@@ -197,7 +210,10 @@ LQ_REFLECT(SkeletonAnimation) {
         .field("AnimationName", &SkeletonAnimation::startingAnimation)
         .field("loop", &SkeletonAnimation::loop)
         .field("timeScale", &SkeletonAnimation::timeScale)
-        .field("skeletonColor", &SkeletonAnimation::skeletonColor);
+        .field("skeletonColor", &SkeletonAnimation::skeletonColor)
+        .field("attachmentPart", &SkeletonAnimation::attachmentPart)
+        .field("attachment", &SkeletonAnimation::attachment)
+        .field("attachmentSize", &SkeletonAnimation::attachmentSize);
     ReflectRendererFields(r);
 }
 

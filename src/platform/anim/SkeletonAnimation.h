@@ -22,6 +22,12 @@ class SkeletonAnimation : public Renderer {
     float timeScale = 1.0f;
     /// Tint of every part; its alpha is the skeleton's alpha.
     Color skeletonColor = Color::white();
+    /// One part may show a picture of this instance's own in place of the data's (a pose that
+    /// holds whatever this level's prize is). Scaled so its larger side is `attachmentSize` world
+    /// units (0: the picture's own size); the part's animation still moves it.
+    std::string attachmentPart;
+    std::shared_ptr<Sprite> attachment;
+    float attachmentSize = 0;
 
     /// Starts `name` from its first frame on `track` (only track 0 exists; others are accepted and
     /// treated as 0), looping or not, and sets `loop`; setting the current animation again restarts
@@ -62,6 +68,7 @@ class SkeletonAnimation : public Renderer {
         std::shared_ptr<Sprite> sprite;
     };
     void EvaluatePose(std::vector<Pose>& out) const;
+    void ApplyAnimation(const SkeletonData::Animation& anim, std::vector<Pose>& out) const;
     std::vector<Matrix4x4> PartMatrices(const std::vector<Pose>& pose) const;
     std::string current_;
     float time_ = 0;
