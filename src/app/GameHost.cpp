@@ -4,6 +4,7 @@
 
 #include "game/SectionSettings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/VideoPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
@@ -58,6 +59,8 @@ bool GameHost::Start() {
         // Scripts and bots must not open browsers or file managers.
         if (!Settings::Has("url.open")) Settings::Set("url.open", "false");
         if (!Settings::Has("share.open")) Settings::Set("share.open", "false");
+        // Frame by frame on the fixed step: every picture the same at every run.
+        VideoPlayer::SetWaitForFrames(true);
     }
     KeyValueStore::Default().Open(AppFolders::JoinPath(dataDir_, "progress.db"));
     if (progressLevel_ > 0) {

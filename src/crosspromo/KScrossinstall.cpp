@@ -1,9 +1,13 @@
 #include "crosspromo/KScrossinstall.h"
 
+#include <algorithm>
+#include <future>
 #include <memory>
 
 #include "crosspromo/CrossAdsView.h"
+#include "crosspromo/VideoCache.h"
 #include "game/GameRandom.h"
+#include "platform/audio/VideoDecoder.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -16,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/services/Settings.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
@@ -54,6 +59,22 @@ struct DownloadCount {
     DownloadCount(const DownloadCount&) = delete;
     DownloadCount& operator=(const DownloadCount&) = delete;
 };
+
+// However a download routine ends, its request is not left running and its temporary file is not
+// left on the disk.
+struct DownloadCleanup {
+    std::shared_ptr<HttpRequest> request;
+    std::string temporary;
+    ~DownloadCleanup() {
+        if (request && !request->Done()) request->Cancel();
+        if (!temporary.empty()) AppFolders::DeleteFile(temporary);
+    }
+};
+
+std::size_t MaxVideoBytes() {
+    const int bytes = Settings::GetInt("crosspromo.maxbytes", 64 << 20);
+    return bytes > 0 ? std::size_t(bytes) : std::size_t(64) << 20;
+}
 } // namespace
 
 void KScrossinstall::Awake() {
@@ -72,11 +93,23 @@ void KScrossinstall::OnDestroy() {
 
 void KScrossinstall::Start() {
     if (duplicate_) return;
+    // Downloads that a killed run left half-written (once per run and data folder).
+    static std::string swept;
+    if (swept != AppFolders::DataDir()) {
+        swept = AppFolders::DataDir();
+        VideoCache::RemoveStaleTemporaries(swept);
+    }
 
     VideoPlayer* player = GetComponent<VideoPlayer>();
     if (!player) player = gameObject()->AddComponent<VideoPlayer>();
     videoPlayer = player;
     player->isLooping = true;
+    {
+        Ref<KScrossinstall> self(this);
+        player->errorReceived = [self](const std::string& message) {
+            if (KScrossinstall* k = self) k->OnVideoError(message);
+        };
+    }
     player->audioOutputMode = VideoAudioOutputMode::AudioSource; // no source assigned: silent
     std::string err;
     player->targetTexture = Resources::Load<Texture>(kVideoTexture, &err);
@@ -134,6 +167,12 @@ void KScrossinstall::CatalogueStep(const std::string& item) {
     // A new catalogue replaces the one held: appending would give the same games second positions
     // and download them twice.
     listCrossInfo = AdsInfor::ParseCatalogue(item);
+    if (int(listCrossInfo.size()) > MaxGames()) {
+        Log::Error("Cross promotion catalogue (\"ad_inhouse\") lists " +
+                   std::to_string(listCrossInfo.size()) + " games; only the first " +
+                   std::to_string(MaxGames()) + " are used");
+        listCrossInfo.resize(size_t(MaxGames()));
+    }
     if (!listCrossInfo.empty()) SetCrossAdsTotal(int(listCrossInfo.size()));
     for (int k = 0; k < int(listCrossInfo.size()); ++k) {
         const AdsInfor& entry = listCrossInfo[size_t(k)];
@@ -151,31 +190,81 @@ Routine KScrossinstall::DownloadVideo(AdsInfor adsInfor, int index) {
         Log::Error("KScrossinstall: catalogue entry " + std::to_string(adsInfor.ID) + " has no video link");
         co_return;
     }
-    std::shared_ptr<HttpRequest> request = HttpClient::Shared().Get(adsInfor.videoUrl);
+    const std::string path = GetCachePath(adsInfor);
+    DownloadCleanup cleanup;
+    cleanup.temporary = VideoCache::TemporaryFor(path);
+    HttpClient::RequestOptions options;
+    options.toFile = cleanup.temporary;
+    options.maxBytes = MaxVideoBytes();
+    options.totalTimeoutSeconds = Settings::GetFloat("crosspromo.timeout", 120.0f);
+    cleanup.request = HttpClient::Shared().Get(adsInfor.videoUrl, options);
     Log::Info("Downloading!" + adsInfor.videoUrl);
     // Named, not a temporary of the co_await: GCC 12 destroys a closure made inside a co_await
     // expression twice, which here would release the request under our feet.
+    std::shared_ptr<HttpRequest> request = cleanup.request;
     WaitUntil finished([request] { return request->Done(); });
     co_await finished;
     if (request->NetworkError() || request->HttpError()) {
         Log::Error("download error" + request->ErrorText());
         co_return;
     }
-    if (request->Bytes().empty()) {
+    if (request->Received() == 0) {
         // An empty answer is no video; recording it would show a blank screen for good.
         Log::Error("download error: empty response from " + adsInfor.videoUrl);
         co_return;
     }
-    const std::string path = GetCachePath(adsInfor);
-    // Written under a temporary name and renamed: the cache never holds half a video.
-    const bool written = AppFolders::WriteFileAtomic(path, request->Bytes());
-    request.reset();
+    // A body that is not a video we can play (an error page served with 200, a playlist) is never
+    // kept. The check decodes a frame, so it runs beside the game, not in its frame.
+    std::future<std::string> probe = std::async(std::launch::async, [file = cleanup.temporary] {
+        std::string why;
+        return VideoDecoder::Probe(file, &why) ? std::string() : why;
+    });
+    WaitUntil probed(
+        [&probe] { return probe.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    co_await probed;
+    if (const std::string why = probe.get(); !why.empty()) {
+        Log::Error("download error: " + adsInfor.videoUrl + " is not a playable video (" + why +
+                   "); not kept");
+        co_return;
+    }
+    std::string why;
+    const bool written = VideoCache::Commit(cleanup.temporary, path, &why);
+    cleanup.temporary.clear();
     if (!written) {
-        Log::Error("download error: could not write " + path);
+        Log::Error("download error: could not write " + path + ": " + why);
         co_return;
     }
     AdsInfor_Save(adsInfor, index);
     Log::Info("File Saved!");
+}
+
+void KScrossinstall::OnVideoError(const std::string& message) {
+    // Without the video module nothing plays, and no file is to blame.
+    if (!input || !VideoDecoder::Available()) return;
+    const AdsInfor broken = *input;
+    const std::string path = GetCachePath(broken);
+    VideoPlayer* player = videoPlayer;
+    if (!player || player->url != path) return;
+    // A cached file that does not play would show a blank screen at every popup: it goes, with its
+    // record, and is fetched again (once per run; the next catalogue fetches it otherwise).
+    Log::Error("Cross promotion video " + path + " does not play (" + message +
+               "); removed to be fetched again");
+    AppFolders::DeleteFile(path);
+    if (inputIndex_ >= 0) {
+        if (std::optional<AdsInfor> stored = AdsInfo_Load(inputIndex_); stored && stored->ID == broken.ID)
+            ClearAdsInfo(broken, inputIndex_);
+    }
+    input.reset();
+    if (GameObject* screen = tv) screen->SetActive(false);
+    if (Text* name = txtShowName) name->text = "";
+    const bool inCatalogue = inputIndex_ >= 0 && inputIndex_ < int(listCrossInfo.size()) &&
+                             listCrossInfo[size_t(inputIndex_)].ID == broken.ID;
+    const bool again = std::find(refetched_.begin(), refetched_.end(), broken.ID) != refetched_.end();
+    if (inCatalogue && !again) {
+        refetched_.push_back(broken.ID);
+        StartCoroutine(DownloadVideo(listCrossInfo[size_t(inputIndex_)], inputIndex_));
+    }
+    inputIndex_ = -1;
 }
 
 std::optional<AdsInfor> KScrossinstall::AdsInfo_Load(int index) {
@@ -198,8 +287,20 @@ void KScrossinstall::ClearAdsInfo(const AdsInfor&, int index) {
     PlayerPrefs::Save();
 }
 
+int KScrossinstall::MaxGames() {
+    return std::clamp(Settings::GetInt("crosspromo.maxgames", kMaxGames), 1, 1000);
+}
+
 int KScrossinstall::CrossAdsTotal() {
-    return PlayerPrefs::GetInt(CROSS_TOTAL, 0);
+    const int stored = PlayerPrefs::GetInt(CROSS_TOTAL, 0);
+    const int total = std::clamp(stored, 0, MaxGames());
+    if (total != stored) {
+        // Each counted position is a store read at every popup: a damaged count must not freeze it.
+        Log::Error(std::string("Stored \"") + CROSS_TOTAL + "\" is " + std::to_string(stored) + "; read as " +
+                   std::to_string(total) + " and stored so");
+        PlayerPrefs::SetInt(CROSS_TOTAL, total);
+    }
+    return total;
 }
 
 void KScrossinstall::SetCrossAdsTotal(int total) {
@@ -244,15 +345,17 @@ void KScrossinstall::ShowCrossAds(RectTransform* containter, float delay) {
     screen->transform()->SetLocalPosition({0, 0, 0});
     view->gameObject()->SetActive(true);
 
-    std::vector<AdsInfor> candidates;
+    std::vector<std::pair<AdsInfor, int>> candidates;
     const int total = CrossAdsTotal();
     for (int i = 0; i < total; ++i)
         if (std::optional<AdsInfor> info = AdsInfo_Load(i);
             info && AppFolders::FileExists(GetCachePath(*info)))
-            candidates.push_back(*info);
+            candidates.emplace_back(*info, i);
     if (candidates.empty()) return;
 
-    input = candidates[size_t(GameRandom::Range(int(candidates.size())))];
+    const auto& chosen = candidates[size_t(GameRandom::Range(int(candidates.size())))];
+    input = chosen.first;
+    inputIndex_ = chosen.second;
     const std::string path = GetCachePath(*input);
     if (!AppFolders::FileExists(path)) return;
     if (VideoPlayer* player = videoPlayer) player->url = path;

@@ -16,10 +16,15 @@ namespace lq {
 class CrossAdsView;
 
 /// The cross-promotion manager: takes the catalogue from the remote configuration, downloads each
-/// promoted game's video into the data folder (cache{ID}.mp4, written whole or not at all), keeps
-/// in the store which positions are complete ("adsInfor" + position, "CROSS_TOTAL"), and places
-/// the promotion view into a popup's slot, revealing one cached game at random. Main thread; the
-/// catalogue arrives through ExecuteOnMainThread.
+/// promoted game's video into the data folder (cache{ID}.mp4: streamed into a temporary file,
+/// checked to be a playable video, then renamed into place), keeps in the store which positions
+/// are complete ("adsInfor" + position, "CROSS_TOTAL"), and places the promotion view into a
+/// popup's slot, revealing one cached game at random. A cached video that turns out not to play is
+/// removed with its record and fetched again, once per run. Main thread; the catalogue arrives
+/// through ExecuteOnMainThread.
+///
+/// Limits (settings): crosspromo.maxgames catalogue entries used (16), crosspromo.maxbytes per
+/// video (64 MiB), crosspromo.timeout seconds per download (120).
 class KScrossinstall : public Component {
   public:
     static Ref<KScrossinstall> instance;
@@ -27,6 +32,8 @@ class KScrossinstall : public Component {
     static constexpr const char* CROSS_TOTAL = "CROSS_TOTAL";
     /// Below the data folder; {0} is the record's ID.
     static constexpr const char* videoCachePath = "/cache{0}.mp4";
+    /// Catalogue entries used at most; the stored count is read within 0..this.
+    static constexpr int kMaxGames = 16;
 
     Ref<VideoPlayer> videoPlayer;
     Ref<GameObject> tv;
@@ -57,7 +64,9 @@ class KScrossinstall : public Component {
     static std::optional<AdsInfor> AdsInfo_Load(int index);
     static void AdsInfor_Save(const AdsInfor& adsInfor, int index);
     static void ClearAdsInfo(const AdsInfor& adsInfor, int index);
+    /// The stored count, within 0..MaxGames(); a stored count outside that is repaired once, with a line.
     static int CrossAdsTotal();
+    static int MaxGames();
     static void SetCrossAdsTotal(int total);
     /// The data folder + "/cache{ID}.mp4".
     static std::string GetCachePath(const AdsInfor& adsInfor);
@@ -74,9 +83,12 @@ class KScrossinstall : public Component {
   private:
     void CatalogueStep(const std::string& item);
     void Reveal();
+    void OnVideoError(const std::string& message);
     bool duplicate_ = false;
     Ref<CrossAdsView> clickAttachedTo_;
     int activeDownloads_ = 0;
+    int inputIndex_ = -1;        ///< catalogue position of `input`
+    std::vector<int> refetched_; ///< IDs whose broken video was fetched again in this run
     float delayValue_ = 0;
 };
 

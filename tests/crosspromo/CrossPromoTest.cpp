@@ -17,7 +17,11 @@
 #include "platform/ui/Text.h"
 #include "services/Bridge.h"
 
+#include <filesystem>
 #include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,20 +84,39 @@ TEST(CrossPromoRecord, CompactJsonInMemberOrderAndBack) {
         EXPECT_FALSE(AdsInfor::FromJson(bad)) << bad;
 }
 
+// A real little MP4, made once: what the loopback server serves as each game's video.
+const std::string& VideoBytes() {
+    static const std::string bytes = [] {
+        lqtest::ScratchDir dir;
+        const std::string path = dir / "v.mp4";
+        const std::string error = lqtest::WriteColourVideo(path);
+        return error.empty() ? ReadAll(path) : std::string();
+    }();
+    return bytes;
+}
+
 // A run of the game with the cross-promotion manager and a loopback server for the videos.
 class CrossPromoTest : public lqtest::ServicesTest {
   protected:
     CrossPromoTest() {
         lq::AppFolders::SetDataDir(data.Path());
         lq::Settings::Set("net.reachable", "lan");
-        server.Route("/one.mp4", {200, "video one", "video/mp4"});
-        server.Route("/two.mp4", {200, "video two", "video/mp4"});
-        server.Route("/five.mp4", {200, "video five", "video/mp4"});
+        lq::VideoPlayer::SetWaitForFrames(true);
+        for (const char* path : {"/one.mp4", "/two.mp4", "/five.mp4"})
+            server.Route(path, {200, VideoBytes(), "video/mp4"});
         lq::GameRandom::Seed(7);
     }
     ~CrossPromoTest() override {
         scene.reset();
         lq::AppFolders::SetDataDir("");
+        lq::VideoPlayer::SetWaitForFrames(false);
+    }
+    /// The files in the data folder whose names start with a dot: unfinished downloads.
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(data.Path()))
+            if (e.path().filename().string().rfind(".", 0) == 0) out.push_back(e.path().filename().string());
+        return out;
     }
 
     /// Starts a run: the services object (bridge and manager) and a popup canvas with a slot.
@@ -139,7 +162,7 @@ class CrossPromoTest : public lqtest::ServicesTest {
     }
     std::string CachePath(int id) const { return data / ("cache" + std::to_string(id) + ".mp4"); }
     /// Puts a finished video for catalogue position `index` in place, as an earlier run left it.
-    void Cached(int index, const AdsInfor& info, const std::string& bytes = "cached video") {
+    void Cached(int index, const AdsInfor& info, const std::string& bytes = VideoBytes()) {
         lq::AppFolders::WriteFileAtomic(KScrossinstall::GetCachePath(info), std::string_view(bytes));
         KScrossinstall::AdsInfor_Save(info, index);
     }
@@ -160,8 +183,10 @@ TEST_F(CrossPromoTest, FirstRunDownloadsEveryVideoAndRecordsEachPosition) {
     EXPECT_EQ(server.Requests(), 2);
     EXPECT_EQ(KScrossinstall::CrossAdsTotal(), 2);
     EXPECT_EQ(lq::PlayerPrefs::GetInt("CROSS_TOTAL"), 2);
-    EXPECT_EQ(ReadAll(CachePath(1)), "video one");
-    EXPECT_EQ(ReadAll(CachePath(2)), "video two");
+    ASSERT_FALSE(VideoBytes().empty());
+    EXPECT_EQ(ReadAll(CachePath(1)), VideoBytes());
+    EXPECT_EQ(ReadAll(CachePath(2)), VideoBytes());
+    EXPECT_TRUE(Temporaries().empty());
     EXPECT_EQ(lq::PlayerPrefs::GetString("adsInfor1"),
               AdsInfor(2, server.Url("/two.mp4"), "https://games.example/Two", "Two").ToJson());
     EXPECT_TRUE(log.Has("InitCrossAds"));
@@ -189,7 +214,7 @@ TEST_F(CrossPromoTest, NewIdAtAPositionReplacesItsFileAndKeepsTheOldOne) {
     Restart();
     LoadCatalogue(Catalogue({{5, "/five.mp4", "Five"}, {2, "/two.mp4", "Two"}}));
     EXPECT_EQ(server.Requests(), 3) << "only position 0 downloads again";
-    EXPECT_EQ(ReadAll(CachePath(5)), "video five");
+    EXPECT_EQ(ReadAll(CachePath(5)), VideoBytes());
     EXPECT_TRUE(lq::AppFolders::FileExists(CachePath(1))) << "the old game's file stays on disk";
     auto stored = KScrossinstall::AdsInfo_Load(0);
     ASSERT_TRUE(stored);
@@ -346,6 +371,128 @@ TEST_F(CrossPromoTest, SlotComponentForwardsToTheBridge) {
     EXPECT_FALSE(cross->crossAdsView->gameObject()->activeSelf());
     EXPECT_FALSE(Tv()->activeSelf());
     EXPECT_FALSE(cross->obcrossinstall->activeSelf());
+}
+
+using Behaviour = TestHttpServer::Behaviour;
+using Response = TestHttpServer::Response;
+
+int LinesWith(const lqtest::LogCapture& log, const std::string& part) {
+    int n = 0;
+    for (auto& l : log.Lines())
+        n += l.find(part) != std::string::npos;
+    return n;
+}
+
+TEST_F(CrossPromoTest, HostileVideoServersCacheNothingAndSayItInOneLine) {
+    lq::Settings::Set("crosspromo.timeout", "0.5");
+    lq::Settings::Set("crosspromo.maxbytes", "100000");
+    const std::string playlist =
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + (data / "source.mp4") + "\n#EXT-X-ENDLIST\n";
+    lq::AppFolders::WriteFileAtomic(data / "source.mp4", std::string_view(VideoBytes()));
+    server.Route("/500.mp4", {500, "oops", "text/plain"});
+    server.Route("/reset.mp4", Response::Misbehave(Behaviour::Reset));
+    server.Route("/trickle.mp4", Response::Misbehave(Behaviour::Trickle, VideoBytes()));
+    server.Route("/hang.mp4", Response::Misbehave(Behaviour::Hang));
+    server.Route("/huge.mp4", Response::Endless(1ull << 30));
+    server.Route("/playlist.mp4", {200, playlist, "application/vnd.apple.mpegurl"});
+    server.Route("/tofile.mp4", Response::Redirect("file://" + (data / "source.mp4")));
+    server.Route("/page.mp4", {200, "<html><body>Welcome!</body></html>", "text/html"});
+    server.Route("/half.mp4", {200, VideoBytes().substr(0, VideoBytes().size() / 3), "video/mp4"});
+    StartRun();
+    for (const char* path : {"/missing.mp4", "/500.mp4", "/reset.mp4", "/trickle.mp4", "/hang.mp4",
+                             "/huge.mp4", "/playlist.mp4", "/tofile.mp4", "/page.mp4", "/half.mp4"}) {
+        SCOPED_TRACE(path);
+        lqtest::LogCapture lines;
+        LoadCatalogue(Catalogue({{3, path, "Three"}}));
+        EXPECT_EQ(lines.Errors().size(), 1u);
+        EXPECT_EQ(LinesWith(lines, "download error"), 1) << (lines.Errors().empty() ? "" : lines.Errors()[0]);
+        EXPECT_FALSE(lq::AppFolders::FileExists(CachePath(3)));
+        EXPECT_EQ(lq::PlayerPrefs::GetString("adsInfor0"), "");
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(CrossPromoTest, ALongCatalogueIsCutAndAHugeStoredCountIsRepaired) {
+    StartRun();
+    std::string catalogue;
+    for (int i = 0; i < 20000; ++i)
+        catalogue += std::to_string(i) + "-" + server.Url("/one.mp4") + "-https://g.example/-G;";
+    LoadCatalogue(catalogue);
+    EXPECT_EQ(server.Requests(), KScrossinstall::kMaxGames);
+    EXPECT_EQ(cross->listCrossInfo.size(), size_t(KScrossinstall::kMaxGames));
+    EXPECT_EQ(KScrossinstall::CrossAdsTotal(), KScrossinstall::kMaxGames);
+    EXPECT_EQ(LinesWith(log, "only the first"), 1);
+
+    lq::PlayerPrefs::SetInt("CROSS_TOTAL", 2000000000);
+    lqtest::LogCapture lines;
+    bridge->ShowCrossAds(slot, 0.5f);
+    ASSERT_TRUE(cross->input) << "the stored games are still shown";
+    EXPECT_EQ(lq::PlayerPrefs::GetInt("CROSS_TOTAL"), KScrossinstall::kMaxGames) << "repaired in the store";
+    EXPECT_EQ(LinesWith(lines, "CROSS_TOTAL"), 1);
+    bridge->ShowCrossAds(slot, 0.5f);
+    EXPECT_EQ(LinesWith(lines, "CROSS_TOTAL"), 1) << "one line, not one per show";
+}
+
+TEST_F(CrossPromoTest, UnfinishedDownloadsOfEndedRunsAreSweptAtStart) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // a process id that has ended
+    const std::string dead = ".cache3.mp4.tmp-" + std::to_string(child) + "-0";
+    const std::string mine = ".cache4.mp4.tmp-" + std::to_string(::getpid()) + "-dl9";
+    for (const std::string& name : {dead, mine, std::string(".keep"), std::string("notes.tmp-1")})
+        lq::AppFolders::WriteFileAtomic(data / name, std::string_view("half a video"));
+    StartRun();
+    EXPECT_FALSE(lq::AppFolders::FileExists(data / dead));
+    EXPECT_TRUE(lq::AppFolders::FileExists(data / mine)) << "this run may still be writing it";
+    EXPECT_TRUE(lq::AppFolders::FileExists(data / ".keep"));
+    EXPECT_TRUE(lq::AppFolders::FileExists(data / "notes.tmp-1"));
+}
+
+TEST_F(CrossPromoTest, ACachedVideoThatDoesNotPlayIsRemovedAndFetchedAgainOncePerRun) {
+    server.Route("/broken.mp4", {200, "not a video at all", "video/mp4"});
+    const AdsInfor one(1, server.Url("/one.mp4"), "https://games.example/One", "One");
+    Cached(0, one, "a video cut short by a full disk");
+    KScrossinstall::SetCrossAdsTotal(1);
+    StartRun();
+    LoadCatalogue(Catalogue({{1, "/one.mp4", "One"}}));
+    EXPECT_EQ(server.Requests(), 0) << "the record and the file say it is complete";
+
+    lqtest::LogCapture lines;
+    bridge->ShowCrossAds(slot, 0.1f);
+    Step(int(0.2f / lqtest::kDt));
+    EXPECT_FALSE(Tv()->activeSelf()) << "no blank screen";
+    ASSERT_TRUE(StepUntilIo([&] { return cross->ActiveDownloads() == 0 && server.Requests() == 1; }));
+    EXPECT_EQ(ReadAll(CachePath(1)), VideoBytes()) << "fetched again";
+    EXPECT_EQ(lq::PlayerPrefs::GetString("adsInfor0"), one.ToJson());
+
+    // Broken again (the server now serves garbage that passes as a cached file): removed, not
+    // fetched a second time in this run.
+    server.Route("/one.mp4", {200, "still not a video", "video/mp4"});
+    lq::AppFolders::WriteFileAtomic(CachePath(1), std::string_view("damaged again"));
+    cross->videoPlayer->Stop();
+    cross->videoPlayer->url = "";
+    bridge->ShowCrossAds(slot, 0.1f);
+    Step(int(0.2f / lqtest::kDt));
+    Step(5);
+    EXPECT_FALSE(lq::AppFolders::FileExists(CachePath(1)));
+    EXPECT_EQ(lq::PlayerPrefs::GetString("adsInfor0"), "");
+    EXPECT_EQ(cross->ActiveDownloads(), 0);
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+TEST_F(CrossPromoTest, LeavingTheRunMidDownloadCancelsItAndLeavesNoFile) {
+    server.Route("/hang.mp4", Response::Misbehave(Behaviour::Hang));
+    StartRun();
+    cross->InitCrossAds(Catalogue({{6, "/hang.mp4", "Six"}}));
+    Step();
+    ASSERT_TRUE(StepUntilIo([&] { return server.Requests() == 1; }));
+    EXPECT_EQ(cross->ActiveDownloads(), 1);
+    EXPECT_EQ(Temporaries().size(), 1u);
+    scene.reset();
+    scene = std::make_unique<lq::Scene>();
+    EXPECT_TRUE(Temporaries().empty());
+    EXPECT_FALSE(lq::AppFolders::FileExists(CachePath(6)));
 }
 
 TEST(CrossAdsViewAlone, TapWithNothingAttachedDoesNothing) {

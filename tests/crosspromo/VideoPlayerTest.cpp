@@ -4,6 +4,7 @@
 #include "platform/audio/VideoPlayer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
+#include "platform/storage/AppFolders.h"
 
 namespace {
 
@@ -22,11 +23,13 @@ class VideoPlayerTest : public lqtest::ServicesTest {
         dir_ = nullptr;
     }
     void SetUp() override {
+        lq::VideoPlayer::SetWaitForFrames(true);
         ASSERT_EQ(writeError_, "");
         player = (new lq::GameObject("Player"))->AddComponent<VideoPlayer>();
         player->url = video_;
     }
     /// The colour index the texture's centre shows, or -1.
+    void TearDown() override { lq::VideoPlayer::SetWaitForFrames(false); }
     static int ShownColour(const lq::Texture& t) {
         const uint8_t* px = t.pixels().data() + (size_t(t.height() / 2) * t.width() + t.width() / 2) * 4;
         for (size_t i = 0; i < TestColours().size(); ++i)
@@ -90,6 +93,30 @@ TEST_F(VideoPlayerTest, RenderTextureTargetIsRefusedOnceButFramesStillDecode) {
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(player->frame().size(), size_t(lqtest::kVideoW) * lqtest::kVideoH * 4);
     EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST_F(VideoPlayerTest, FramesComeFromTheDecodingThreadWithoutHoldingTheGameUp) {
+    lq::VideoPlayer::SetWaitForFrames(false);
+    auto target = std::make_shared<lq::Texture>(16, 12);
+    player->targetTexture = target;
+    int failures = 0;
+    player->errorReceived = [&](const std::string&) { ++failures; };
+    player->isLooping = true;
+    player->Play();
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(StepUntilIo([&] { return player->frameVersion() > 0; }));
+    EXPECT_NE(ShownColour(*target), -1);
+
+    // A file that is no video: the player stops, says so once, and tells its owner once.
+    const std::string page = *dir_ / "page.mp4";
+    lq::AppFolders::WriteFileAtomic(page, std::string_view("<html>404</html>"));
+    player->url = page;
+    player->Play();
+    ASSERT_TRUE(StepUntilIo([&] { return !player->isPlaying(); }));
+    Step(5);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(player->isPrepared());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// A tiny HTTP/1.1 server on 127.0.0.1 for the network and remote-configuration tests. It answers
-// from a route table, closes every connection after one answer, serves a bounded number of
-// connections, and stops by itself when destroyed.
+// A tiny HTTP/1.1 server on 127.0.0.1 (a port the system picks) for the network, remote
+// configuration and cross-promotion tests. It answers from a route table, closes every connection
+// after one answer, serves a bounded number of connections, each on its own thread, and stops by
+// itself when destroyed. Routes can also misbehave as hostile or broken servers do: reset the
+// connection, trickle, hang, send an endless body or redirect.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,15 +15,44 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace lqtest {
 
 class TestHttpServer {
   public:
+    enum class Behaviour {
+        Answer,  ///< the status, headers and body at once
+        Reset,   ///< reads the request, then resets the connection without a word
+        Trickle, ///< sends the headers, then two bytes of the body a second
+        Hang,    ///< reads the request and never answers
+        Endless, ///< announces `endlessBytes` and sends zeros until the client gives up
+    };
     struct Response {
         int status = 200;
         std::string body;
         std::string contentType = "application/json";
+        std::string location; ///< sent as a Location header (for 3xx answers)
+        Behaviour behaviour = Behaviour::Answer;
+        unsigned long long endlessBytes = 1ull << 30;
+
+        Response(int status = 200, std::string body = {}, std::string contentType = "application/json")
+            : status(status), body(std::move(body)), contentType(std::move(contentType)) {}
+        static Response Redirect(std::string to, int status = 302) {
+            Response r(status, "", "text/plain");
+            r.location = std::move(to);
+            return r;
+        }
+        static Response Misbehave(Behaviour behaviour, std::string body = {}) {
+            Response r(200, std::move(body), "application/octet-stream");
+            r.behaviour = behaviour;
+            return r;
+        }
+        static Response Endless(unsigned long long bytes) {
+            Response r = Misbehave(Behaviour::Endless);
+            r.endlessBytes = bytes;
+            return r;
+        }
     };
 
     TestHttpServer() {
@@ -43,6 +74,8 @@ class TestHttpServer {
     ~TestHttpServer() {
         stop_ = true;
         thread_.join();
+        for (auto& t : handlers_)
+            t.join();
         ::close(fd_);
     }
 
@@ -79,9 +112,27 @@ class TestHttpServer {
             int client = ::accept(fd_, nullptr, nullptr);
             if (client < 0) continue;
             ++served;
-            Answer(client);
-            ::close(client);
+            handlers_.emplace_back([this, client] {
+                Answer(client);
+                ::close(client);
+            });
         }
+    }
+
+    bool SendAll(int client, const std::string& out) {
+        for (size_t sent = 0; sent < out.size();) {
+            ssize_t n = ::send(client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += size_t(n);
+        }
+        return true;
+    }
+
+    // Waits up to `ms`, returning early once the server stops.
+    bool Pause(int ms) {
+        for (int waited = 0; waited < ms && !stop_; waited += 10)
+            ::usleep(10000);
+        return !stop_;
     }
 
     void Answer(int client) {
@@ -105,14 +156,40 @@ class TestHttpServer {
             std::lock_guard lock(mutex_);
             if (auto it = routes_.find(path); it != routes_.end()) r = it->second;
         }
+        std::string length =
+            std::to_string(r.behaviour == Behaviour::Endless ? r.endlessBytes : r.body.size());
         std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Type: " + r.contentType +
-                           "\r\nContent-Length: " + std::to_string(r.body.size()) +
-                           "\r\nConnection: close\r\n\r\n";
-        std::string out = head + r.body;
-        for (size_t sent = 0; sent < out.size();) {
-            ssize_t n = ::send(client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += size_t(n);
+                           "\r\nContent-Length: " + length + "\r\nConnection: close\r\n" +
+                           (r.location.empty() ? "" : "Location: " + r.location + "\r\n") + "\r\n";
+        switch (r.behaviour) {
+        case Behaviour::Answer:
+            SendAll(client, head + r.body);
+            break;
+        case Behaviour::Reset: {
+            linger hard{1, 0}; // closing with a zero linger sends RST
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            break;
+        }
+        case Behaviour::Trickle:
+            // Two bytes of the body a second; once it runs out, silence.
+            if (!SendAll(client, head)) break;
+            for (size_t i = 0; i < r.body.size() && SendAll(client, r.body.substr(i, 2)) && Pause(1000);
+                 i += 2) {
+            }
+            while (Pause(50)) {
+            }
+            break;
+        case Behaviour::Hang:
+            while (Pause(50)) {
+            }
+            break;
+        case Behaviour::Endless: {
+            if (!SendAll(client, head)) break;
+            const std::string chunk(1 << 16, '\0');
+            for (unsigned long long sent = 0; sent < r.endlessBytes && !stop_; sent += chunk.size())
+                if (!SendAll(client, chunk)) break;
+            break;
+        }
         }
     }
 
@@ -123,6 +200,7 @@ class TestHttpServer {
     std::mutex mutex_;
     std::map<std::string, Response> routes_;
     std::thread thread_;
+    std::vector<std::thread> handlers_; // touched by the accepting thread only, joined at the end
 };
 
 } // namespace lqtest

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -166,6 +169,29 @@ TEST_F(RemoteConfigTest, CacheExpiryServesARecentFetchWithoutAskingTheServer) {
     EXPECT_EQ(server.Requests(), 1);
     ASSERT_TRUE(rc.FetchAsync(0).Wait(kWait));
     EXPECT_EQ(server.Requests(), 2) << "expiry 0 always asks";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RemoteConfigTest, ClosingDuringAFetchFromASlowServerTakesUnderASecond) {
+    // Two bytes a second: under no transfer speed limit, and far from done.
+    using R = TestHttpServer::Response;
+    server.Route("/slow.json",
+                 R::Misbehave(TestHttpServer::Behaviour::Trickle, std::string(200000, ' ') + "{}"));
+    server.Route("/silent.json", R::Misbehave(TestHttpServer::Behaviour::Hang));
+    for (const char* path : {"/slow.json", "/silent.json"}) {
+        SCOPED_TRACE(path);
+        auto rc = std::make_unique<RemoteConfig>(At(path), &http);
+        lq::Task fetch = rc->FetchAsync(0);
+        for (int i = 0; i < 400 && server.Requests() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        rc.reset();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_TRUE(fetch.IsFaulted());
+    }
 }
 
 } // namespace

@@ -25,8 +25,9 @@ inline const std::vector<Rgb>& TestColours() {
 }
 constexpr int kVideoW = 64, kVideoH = 48, kVideoFps = 10;
 
-/// The test colours as a 1 s MPEG-4 file at 10 frames per second. Returns "" or what failed.
-inline std::string WriteColourVideo(const std::string& path) {
+/// The test colours as a 1 s MPEG-4 file at 10 frames per second (of kVideoW x kVideoH unless told
+/// otherwise). Returns "" or what failed.
+inline std::string WriteColourVideo(const std::string& path, int width = kVideoW, int height = kVideoH) {
     AVFormatContext* oc = nullptr;
     if (avformat_alloc_output_context2(&oc, nullptr, "mp4", path.c_str()) < 0) return "no mp4 muxer";
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -36,8 +37,8 @@ inline std::string WriteColourVideo(const std::string& path) {
     }
     AVStream* st = avformat_new_stream(oc, nullptr);
     AVCodecContext* enc = avcodec_alloc_context3(codec);
-    enc->width = kVideoW;
-    enc->height = kVideoH;
+    enc->width = width;
+    enc->height = height;
     enc->time_base = AVRational{1, kVideoFps};
     enc->framerate = AVRational{kVideoFps, 1};
     enc->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -56,7 +57,7 @@ inline std::string WriteColourVideo(const std::string& path) {
     if (err.empty() && avformat_write_header(oc, nullptr) < 0) err = "cannot write header";
     AVFrame* frame = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
-    SwsContext* sws = sws_getContext(kVideoW, kVideoH, AV_PIX_FMT_RGBA, kVideoW, kVideoH, AV_PIX_FMT_YUV420P,
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     auto drain = [&] {
         while (avcodec_receive_packet(enc, pkt) == 0) {
@@ -68,13 +69,13 @@ inline std::string WriteColourVideo(const std::string& path) {
     };
     if (err.empty()) {
         frame->format = enc->pix_fmt;
-        frame->width = kVideoW;
-        frame->height = kVideoH;
+        frame->width = width;
+        frame->height = height;
         av_frame_get_buffer(frame, 0);
-        std::vector<uint8_t> rgba(size_t(kVideoW) * kVideoH * 4);
+        std::vector<uint8_t> rgba(size_t(width) * height * 4);
         const auto& colours = TestColours();
         for (size_t i = 0; i < colours.size(); ++i) {
-            for (int p = 0; p < kVideoW * kVideoH; ++p) {
+            for (int p = 0; p < width * height; ++p) {
                 rgba[size_t(p) * 4 + 0] = uint8_t(colours[i].r);
                 rgba[size_t(p) * 4 + 1] = uint8_t(colours[i].g);
                 rgba[size_t(p) * 4 + 2] = uint8_t(colours[i].b);
@@ -82,8 +83,8 @@ inline std::string WriteColourVideo(const std::string& path) {
             }
             av_frame_make_writable(frame);
             const uint8_t* src[1] = {rgba.data()};
-            int stride[1] = {kVideoW * 4};
-            sws_scale(sws, src, stride, 0, kVideoH, frame->data, frame->linesize);
+            int stride[1] = {width * 4};
+            sws_scale(sws, src, stride, 0, height, frame->data, frame->linesize);
             frame->pts = int64_t(i);
             avcodec_send_frame(enc, frame);
             drain();

@@ -195,4 +195,49 @@ TEST_F(VideoDecoderTest, BadFilesFailWithAnErrorNamingThem) {
     }
 }
 
+TEST_F(VideoDecoderTest, OnlyPlainLocalMp4FilesOfABoundedSizeAreRead) {
+    // A playlist naming a local file (here a real video, which must not be opened through it), a
+    // video of huge frames, and an address: each refused with a line naming the file.
+    const std::string playlist = (dir_ / "playlist.mp4").string();
+    std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n"
+                            << video_ << "\n#EXT-X-ENDLIST\n";
+    const std::string wide = (dir_ / "wide.mp4").string();
+    ASSERT_EQ(lqtest::WriteColourVideo(wide, 2048, 32), "");
+    struct Case {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {playlist, ""},
+        {wide, "larger than 1920x1920"},
+        {"http://127.0.0.1:9/v.mp4", ""},
+        {"concat:" + video_ + "|" + video_, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errors_.clear();
+        lq::VideoDecoder d;
+        EXPECT_FALSE(d.Open(c.path));
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find(c.path), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find(c.why), std::string::npos) << errors_[0];
+        std::string why;
+        EXPECT_FALSE(lq::VideoDecoder::Probe(c.path, &why));
+        EXPECT_FALSE(why.empty());
+    }
+    std::string why;
+    EXPECT_TRUE(lq::VideoDecoder::Probe(video_, &why)) << why;
+    const std::string tall = (dir_ / "tall.mp4").string();
+    ASSERT_EQ(lqtest::WriteColourVideo(tall, 32, 1920), "");
+    EXPECT_TRUE(lq::VideoDecoder::Probe(tall, &why)) << "a full-height portrait video is fine: " << why;
+}
+
+TEST_F(VideoDecoderTest, LibavComesFromAModuleLoadedAtTheFirstOpen) {
+    std::string why;
+    ASSERT_TRUE(lq::VideoDecoder::Available(&why)) << why;
+    // The game program itself does not link libav: see the no_libav_at_start test.
+    const auto candidates = lq::VideoDecoder::ModuleCandidates();
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_NE(candidates.back().find("liblq_video.so"), std::string::npos);
+}
+
 } // namespace

@@ -1,270 +1,175 @@
 #include "platform/audio/VideoDecoder.h"
 
+#include "platform/audio/VideoCodec.h"
 #include "platform/core/Log.h"
 
-#include <algorithm>
-#include <cmath>
-#include <mutex>
+#include <dlfcn.h>
+#include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
 
 namespace lq {
 namespace {
 
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
+using Factory = VideoCodec* (*)();
+
+struct Module {
+    Factory create = nullptr;
+    std::string error; // why it could not be loaded
+};
+
+std::string ProgramDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
 }
 
-// libav reports every probe failure on stderr by itself; our own error line already names the file
-// and the reason, so its chatter is kept to fatal messages.
-void QuietLibav() {
+const Module& LoadModule() {
+    static Module module;
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] {
+        std::string tried;
+        for (const std::string& path : VideoDecoder::ModuleCandidates()) {
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec)) {
+                tried += (tried.empty() ? "" : ", ") + path + " (missing)";
+                continue;
+            }
+            // Kept for the whole run: decoders may be alive on any thread until the end.
+            void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* why = ::dlerror();
+                tried += (tried.empty() ? "" : ", ") + path + " (" + (why ? why : "cannot load") + ")";
+                continue;
+            }
+            auto create = reinterpret_cast<Factory>(::dlsym(handle, LQ_VIDEO_CODEC_FACTORY));
+            if (!create) {
+                tried += (tried.empty() ? "" : ", ") + path + " (not a video module)";
+                ::dlclose(handle);
+                continue;
+            }
+            module.create = create;
+            return;
+        }
+        module.error = "the video module could not be loaded: " + (tried.empty() ? "nowhere to look" : tried);
+        Log::Error("Videos are off: " + module.error);
+    });
+    return module;
 }
 
 } // namespace
 
-struct VideoDecoder::State {
-    std::string path;
-    AVFormatContext* fmt = nullptr;
-    AVCodecContext* dec = nullptr;
-    AVPacket* pkt = nullptr;
-    AVFrame* cur = nullptr;     // the frame on show
-    AVFrame* pending = nullptr; // decoded ahead, not yet due
-    SwsContext* sws = nullptr;
-    int stream = -1;
-    int width = 0;
-    int height = 0;
-    double timeBase = 0;
-    int64_t startTs = 0;
-    double frameDur = 1.0 / 25.0;
-    double duration = 0;
-    bool inputDone = false; // the flush packet has been sent
-    bool haveCur = false;
-    bool havePending = false;
-    bool curConverted = false;
-    bool decodeErrorLogged = false;
-    double curTime = 0;
-    double pendingTime = 0;
-    double lastTime = 0;
-    int64_t framesDecoded = 0;
-    std::vector<uint8_t> rgba;
-
-    ~State() {
-        sws_freeContext(sws);
-        av_frame_free(&cur);
-        av_frame_free(&pending);
-        av_packet_free(&pkt);
-        avcodec_free_context(&dec);
-        avformat_close_input(&fmt);
+std::vector<std::string> VideoDecoder::ModuleCandidates() {
+    if (const char* forced = std::getenv("LQ_VIDEO_MODULE"); forced && *forced) return {forced};
+    std::vector<std::string> out;
+    const std::string dir = ProgramDir();
+    if (!dir.empty()) {
+        out.push_back(dir + "/liblq_video.so");
+        out.push_back(dir + "/../lib/larkenquest/liblq_video.so");
     }
+#ifdef LQ_VIDEO_MODULE_PATH
+    out.push_back(LQ_VIDEO_MODULE_PATH);
+#endif
+    return out;
+}
 
-    bool Fail(const std::string& why) {
-        Log::Error("VideoDecoder: cannot open '" + path + "': " + why);
-        return false;
-    }
-
-    // 1: a frame in `out`; 0: end of stream; -1: the decoder gave up.
-    int DecodeNext(AVFrame* out) {
-        for (;;) {
-            int r = avcodec_receive_frame(dec, out);
-            if (r == 0) return 1;
-            if (r == AVERROR_EOF) return 0;
-            if (r != AVERROR(EAGAIN)) {
-                LogDecodeError(r);
-                return -1;
-            }
-            if (inputDone) return 0;
-            r = av_read_frame(fmt, pkt);
-            if (r < 0) {
-                // End of file or a read error: either way drain what the decoder still holds.
-                if (r != AVERROR_EOF) LogDecodeError(r);
-                avcodec_send_packet(dec, nullptr);
-                inputDone = true;
-                continue;
-            }
-            if (pkt->stream_index == stream) {
-                r = avcodec_send_packet(dec, pkt);
-                // A damaged packet is skipped; the decoder resynchronises on the next key frame.
-                if (r < 0 && r != AVERROR(EAGAIN)) LogDecodeError(r);
-            }
-            av_packet_unref(pkt);
-        }
-    }
-
-    void LogDecodeError(int code) {
-        if (decodeErrorLogged) return;
-        decodeErrorLogged = true;
-        Log::Error("VideoDecoder: error while decoding '" + path + "': " + AvError(code));
-    }
-
-    double TimeOf(const AVFrame* f) const {
-        int64_t ts = f->best_effort_timestamp;
-        if (ts == AV_NOPTS_VALUE) return static_cast<double>(framesDecoded) * frameDur;
-        return static_cast<double>(ts - startTs) * timeBase;
-    }
-
-    void Rewind() {
-        int r = av_seek_frame(fmt, stream, startTs, AVSEEK_FLAG_BACKWARD);
-        if (r < 0) r = avformat_seek_file(fmt, -1, INT64_MIN, 0, 0, 0);
-        if (r < 0) LogDecodeError(r);
-        avcodec_flush_buffers(dec);
-        inputDone = false;
-        haveCur = false;
-        havePending = false;
-        framesDecoded = 0;
-        av_frame_unref(cur);
-        av_frame_unref(pending);
-    }
-
-    bool Convert() {
-        sws = sws_getCachedContext(sws, cur->width, cur->height, static_cast<AVPixelFormat>(cur->format),
-                                   width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws) {
-            if (!decodeErrorLogged) {
-                decodeErrorLogged = true;
-                Log::Error("VideoDecoder: cannot convert the frames of '" + path + "' to RGBA");
-            }
-            return false;
-        }
-        rgba.resize(static_cast<size_t>(width) * height * 4);
-        uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {width * 4, 0, 0, 0};
-        sws_scale(sws, cur->data, cur->linesize, 0, cur->height, dst, dstStride);
-        curConverted = true;
-        return true;
-    }
-};
+bool VideoDecoder::Available(std::string* why) {
+    const Module& m = LoadModule();
+    if (!m.create && why) *why = m.error;
+    return m.create != nullptr;
+}
 
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::Open(const std::string& path) {
+bool VideoDecoder::OpenQuietly(const std::string& path, std::string& why) {
     Close();
-    QuietLibav();
-    auto s = std::make_unique<State>();
-    s->path = path;
-
-    int r = avformat_open_input(&s->fmt, path.c_str(), nullptr, nullptr);
-    if (r < 0) return s->Fail(AvError(r));
-    r = avformat_find_stream_info(s->fmt, nullptr);
-    if (r < 0) return s->Fail(AvError(r));
-    const AVCodec* codec = nullptr;
-    r = av_find_best_stream(s->fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (r < 0) return s->Fail(r == AVERROR_STREAM_NOT_FOUND ? "no video stream" : AvError(r));
-    if (!codec) return s->Fail("no decoder for its video codec");
-    s->stream = r;
-    AVStream* st = s->fmt->streams[s->stream];
-
-    s->dec = avcodec_alloc_context3(codec);
-    if (!s->dec) return s->Fail("out of memory");
-    r = avcodec_parameters_to_context(s->dec, st->codecpar);
-    if (r < 0) return s->Fail(AvError(r));
-    r = avcodec_open2(s->dec, codec, nullptr);
-    if (r < 0) return s->Fail(AvError(r));
-    s->width = st->codecpar->width;
-    s->height = st->codecpar->height;
-    if (s->width <= 0 || s->height <= 0) return s->Fail("the video stream has no frame size");
-
-    s->pkt = av_packet_alloc();
-    s->cur = av_frame_alloc();
-    s->pending = av_frame_alloc();
-    if (!s->pkt || !s->cur || !s->pending) return s->Fail("out of memory");
-
-    s->timeBase = av_q2d(st->time_base);
-    s->startTs = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    if (rate.num > 0 && rate.den > 0) s->frameDur = av_q2d(av_inv_q(rate));
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-        s->duration = static_cast<double>(st->duration) * s->timeBase;
-    else if (s->fmt->duration != AV_NOPTS_VALUE && s->fmt->duration > 0)
-        s->duration = static_cast<double>(s->fmt->duration) / AV_TIME_BASE;
-
-    s_ = std::move(s);
+    const Module& m = LoadModule();
+    if (!m.create) {
+        why = m.error;
+        return false;
+    }
+    std::unique_ptr<VideoCodec> codec(m.create());
+    if (!codec) {
+        why = "the video module made no decoder";
+        return false;
+    }
+    codec->SetLooping(looping_);
+    if (!codec->Open(path, why)) return false;
+    path_ = path;
+    codec_ = std::move(codec);
     return true;
 }
 
+bool VideoDecoder::Open(const std::string& path) {
+    std::string why;
+    if (OpenQuietly(path, why)) return true;
+    Log::Error("VideoDecoder: cannot open '" + path + "': " + why);
+    return false;
+}
+
+bool VideoDecoder::Open(const std::string& path, std::string* why) {
+    std::string reason;
+    if (OpenQuietly(path, reason)) return true;
+    if (why) *why = "cannot open '" + path + "': " + reason;
+    return false;
+}
+
 void VideoDecoder::Close() {
-    s_.reset();
+    codec_.reset();
+    path_.clear();
 }
 bool VideoDecoder::IsOpen() const {
-    return s_ != nullptr;
+    return codec_ != nullptr;
 }
 int VideoDecoder::Width() const {
-    return s_ ? s_->width : 0;
+    return codec_ ? codec_->Width() : 0;
 }
 int VideoDecoder::Height() const {
-    return s_ ? s_->height : 0;
+    return codec_ ? codec_->Height() : 0;
 }
 double VideoDecoder::Duration() const {
-    return s_ ? s_->duration : 0;
+    return codec_ ? codec_->Duration() : 0;
 }
 
 void VideoDecoder::SetLooping(bool looping) {
     looping_ = looping;
+    if (codec_) codec_->SetLooping(looping);
 }
 bool VideoDecoder::Looping() const {
     return looping_;
 }
 
 bool VideoDecoder::FrameAt(double seconds, std::vector<uint8_t>& rgba) {
-    if (!s_) return false;
-    State& s = *s_;
-    double t = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
-    if (looping_ && s.duration > 0) t = std::fmod(t, s.duration);
-    // Times are sums of frame steps; a frame due at exactly t must not lose to rounding.
-    constexpr double kSlack = 1e-6;
-    if (s.haveCur && t + kSlack < s.curTime) s.Rewind();
+    std::string error;
+    const bool ok = FrameAt(seconds, rgba, &error);
+    if (!error.empty()) Log::Error("VideoDecoder: " + error);
+    return ok;
+}
 
-    bool wrapped = false;
-    for (;;) {
-        if (!s.havePending) {
-            int r = s.DecodeNext(s.pending);
-            if (r == 1) {
-                s.pendingTime = s.TimeOf(s.pending);
-                s.havePending = true;
-                ++s.framesDecoded;
-                s.lastTime = std::max(s.lastTime, s.pendingTime);
-            } else {
-                if (r == 0 && s.duration <= 0 && s.framesDecoded > 0) s.duration = s.lastTime + s.frameDur;
-                // Looping a file whose length was unknown until now: wrap once and decode again.
-                if (r == 0 && looping_ && !wrapped && s.duration > 0 && t >= s.duration) {
-                    wrapped = true;
-                    t = std::fmod(t, s.duration);
-                    s.Rewind();
-                    continue;
-                }
-                break;
-            }
-        }
-        if (!s.haveCur || s.pendingTime <= t + kSlack) {
-            av_frame_unref(s.cur);
-            av_frame_move_ref(s.cur, s.pending);
-            s.curTime = s.pendingTime;
-            s.haveCur = true;
-            s.havePending = false;
-            s.curConverted = false;
-            continue;
-        }
-        break;
-    }
+bool VideoDecoder::FrameAt(double seconds, std::vector<uint8_t>& rgba, std::string* error) {
+    if (!codec_) return false;
+    std::string trouble;
+    const bool ok = codec_->FrameAt(seconds, rgba, trouble);
+    if (!trouble.empty() && error) *error = trouble;
+    return ok;
+}
 
-    if (!s.haveCur) {
-        if (!s.decodeErrorLogged) {
-            s.decodeErrorLogged = true;
-            Log::Error("VideoDecoder: no frame could be decoded from '" + s.path + "'");
-        }
+bool VideoDecoder::Probe(const std::string& path, std::string* why) {
+    VideoDecoder d;
+    std::string reason;
+    if (!d.OpenQuietly(path, reason)) {
+        if (why) *why = reason;
         return false;
     }
-    if (!s.curConverted && !s.Convert()) return false;
-    rgba = s.rgba;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!d.codec_->FrameAt(0, rgba, error)) {
+        if (why) *why = error.empty() ? "no frame decodes" : error;
+        return false;
+    }
     return true;
 }
 

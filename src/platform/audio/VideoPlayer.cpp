@@ -7,6 +7,13 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace lq {
 
 LQ_REFLECT(VideoPlayer) {
@@ -22,7 +29,102 @@ LQ_REFLECT(VideoPlayer) {
         .method("Stop", &VideoPlayer::Stop);
 }
 
-VideoPlayer::VideoPlayer() : decoder_(std::make_unique<VideoDecoder>()) {}
+namespace {
+std::atomic<bool> gWaitForFrames{false};
+// A decode that has not answered in this long is given up for this frame (a bound, not a rule).
+constexpr auto kFrameWait = std::chrono::seconds(5);
+} // namespace
+
+void VideoPlayer::SetWaitForFrames(bool wait) {
+    gWaitForFrames = wait;
+}
+bool VideoPlayer::WaitForFrames() {
+    return gWaitForFrames;
+}
+
+// The decoding thread: takes the newest request (older ones are dropped, not queued), decodes, and
+// leaves the outcome for the main thread to collect.
+struct VideoPlayer::Worker {
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    // Asked by the main thread.
+    uint64_t asked = 0;
+    uint64_t opensAsked = 0; // files asked for; answers about an older file are not collected
+    bool reopen = false;
+    std::string path;
+    double time = 0;
+    bool looping = false;
+    bool stop = false;
+    // Answered by the decoding thread.
+    uint64_t answered = 0;
+    uint64_t opensAnswered = 0;
+    bool opened = false;
+    int width = 0, height = 0;
+    double duration = 0;
+    std::vector<uint8_t> frame;
+    bool newFrame = false;
+    std::string error;   // the file does not play
+    std::string trouble; // a decoding problem worth a line, frames still come
+    std::thread thread;
+
+    Worker() : thread([this] { Run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void Run() {
+        VideoDecoder decoder; // this thread's alone
+        std::vector<uint8_t> buffer;
+        uint64_t handled = 0;
+        for (;;) {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return stop || asked != handled; });
+            if (stop) return;
+            handled = asked;
+            const bool open = std::exchange(reopen, false);
+            const uint64_t generation = opensAsked;
+            const std::string file = path;
+            const double t = time;
+            decoder.SetLooping(looping);
+            lock.unlock();
+
+            std::string why, problem;
+            bool ok = true;
+            if (open) ok = decoder.Open(file, &why);
+            bool got = false;
+            if (ok) {
+                got = decoder.FrameAt(t, buffer, &problem);
+                if (!got) why = problem.empty() ? "no frame of '" + file + "' decodes" : problem;
+            }
+
+            lock.lock();
+            if (open) {
+                opensAnswered = generation;
+                opened = ok;
+                width = ok ? decoder.Width() : 0;
+                height = ok ? decoder.Height() : 0;
+            }
+            duration = decoder.Duration(); // may be learnt only once the end has been decoded
+            if (got) {
+                frame.swap(buffer);
+                newFrame = true;
+                if (!problem.empty()) trouble = problem;
+            } else if (!why.empty()) {
+                error = why;
+            }
+            answered = handled;
+            lock.unlock();
+            done.notify_all();
+        }
+    }
+};
+
+VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::Awake() {
@@ -30,41 +132,95 @@ void VideoPlayer::Awake() {
 }
 
 bool VideoPlayer::isPrepared() const {
-    return decoder_->IsOpen();
+    return prepared_ && openPath_ == url;
 }
 
 int VideoPlayer::frameWidth() const {
-    return decoder_->Width();
+    return width_;
 }
 
 int VideoPlayer::frameHeight() const {
-    return decoder_->Height();
+    return height_;
 }
 
-bool VideoPlayer::OpenIfNeeded() {
-    if (decoder_->IsOpen() && openPath_ == url) return true;
-    openPath_.clear();
-    time_ = 0;
-    if (url.empty()) {
-        Log::Error("VideoPlayer on \"" + name() + "\": no video file set");
-        decoder_->Close();
-        return false;
+void VideoPlayer::Request(bool reopen) {
+    if (!worker_) worker_ = std::make_shared<Worker>();
+    Worker& w = *worker_;
+    uint64_t asked;
+    {
+        std::lock_guard lock(w.mutex);
+        if (reopen) {
+            w.reopen = true;
+            w.path = openPath_;
+            ++w.opensAsked;
+        }
+        w.time = time_;
+        w.looping = isLooping;
+        asked = ++w.asked;
     }
-    if (!decoder_->Open(url)) return false; // the decoder names the file and the reason
-    openPath_ = url;
-    return true;
+    w.wake.notify_one();
+    if (WaitForFrames()) {
+        std::unique_lock lock(w.mutex);
+        w.done.wait_for(lock, kFrameWait, [&] { return w.answered >= asked; });
+    }
+    Collect();
+}
+
+void VideoPlayer::Collect() {
+    if (!worker_) return;
+    Worker& w = *worker_;
+    std::string error, trouble;
+    bool newFrame = false;
+    {
+        std::lock_guard lock(w.mutex);
+        if (w.opensAnswered != w.opensAsked) return; // what is there belongs to the file before
+        prepared_ = w.opened;
+        width_ = w.width;
+        height_ = w.height;
+        duration_ = w.duration;
+        if (w.newFrame) {
+            frame_.swap(w.frame);
+            w.newFrame = false;
+            newFrame = true;
+        }
+        error.swap(w.error);
+        trouble.swap(w.trouble);
+    }
+    if (!trouble.empty()) Log::Error("VideoDecoder: " + trouble);
+    if (newFrame) {
+        ++frameVersion_;
+        CopyToTarget();
+    }
+    if (!error.empty() && !failed_) {
+        failed_ = true;
+        playing_ = false;
+        Log::Error("VideoPlayer on \"" + name() + "\": " + error);
+        if (errorReceived) errorReceived(error);
+    }
 }
 
 void VideoPlayer::Play() {
     if (playing_ && openPath_ == url) return;
-    const bool resume = !playing_ && decoder_->IsOpen() && openPath_ == url;
-    if (!resume && !OpenIfNeeded()) {
-        playing_ = false;
+    const bool resume = !playing_ && !failed_ && !openPath_.empty() && openPath_ == url;
+    if (resume) {
+        playing_ = true;
+        Request(false);
         return;
     }
-    if (!resume) time_ = 0;
+    time_ = 0;
+    playing_ = false;
+    if (url.empty()) {
+        Log::Error("VideoPlayer on \"" + name() + "\": no video file set");
+        openPath_.clear();
+        prepared_ = false;
+        return;
+    }
+    openPath_ = url;
+    prepared_ = false;
+    failed_ = false;
+    duration_ = 0;
     playing_ = true;
-    ShowFrame();
+    Request(true);
 }
 
 void VideoPlayer::Pause() {
@@ -77,27 +233,21 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::Update() {
-    if (!playing_) return;
+    if (!playing_) {
+        Collect(); // a last frame may still be on its way
+        return;
+    }
     time_ += Time::deltaTime;
-    const double length = decoder_->Duration();
+    const double length = duration_;
     if (length > 0 && time_ >= length) {
         if (isLooping) {
             time_ -= length * double(int64_t(time_ / length));
         } else {
             time_ = length;
-            ShowFrame();
             playing_ = false; // reached the end: the last frame stays
-            return;
         }
     }
-    ShowFrame();
-}
-
-void VideoPlayer::ShowFrame() {
-    decoder_->SetLooping(isLooping);
-    if (!decoder_->FrameAt(time_, frame_)) return;
-    ++frameVersion_;
-    CopyToTarget();
+    Request(false);
 }
 
 void VideoPlayer::CopyToTarget() {
@@ -111,7 +261,7 @@ void VideoPlayer::CopyToTarget() {
         targetRefusedLogged_ = true;
         return;
     }
-    const int sw = decoder_->Width(), sh = decoder_->Height();
+    const int sw = width_, sh = height_;
     if (sw <= 0 || sh <= 0 || frame_.size() < size_t(sw) * size_t(sh) * 4) return;
     int tw = target->width(), th = target->height();
     if (tw <= 0 || th <= 0 || (tw == sw && th == sh)) {
@@ -140,7 +290,7 @@ void VideoPlayer::CopyToTarget() {
 
 void VideoPlayer::OnDestroy() {
     playing_ = false;
-    decoder_->Close();
+    worker_.reset(); // joins the decoding thread after its current frame
 }
 
 } // namespace lq

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@ class VideoDecoder;
 /// silent; the field is kept so scenes can say what they mean.
 enum class VideoAudioOutputMode { None, AudioSource, Direct };
 
-/// Plays the video stream of a file on game time: while playing, each Update decodes the frame due
-/// at the playback time into an RGBA buffer (frame(), bumped frameVersion()) and copies it into
-/// targetTexture, resampled to the texture's size, so anything drawing that texture shows the
-/// video. A target that is a RenderTexture cannot take CPU pixels and is refused with an error
-/// line. Main thread only.
+/// Plays the video stream of a file on game time: while playing, each Update asks for the frame due
+/// at the playback time, which a decoding thread of the player's own turns into an RGBA buffer;
+/// the newest finished frame (frame(), bumped frameVersion()) is copied into targetTexture,
+/// resampled to the texture's size, so anything drawing that texture shows the video. A slow
+/// video drops frames; it never holds up the game's frame. Headless runs and tests can wait for
+/// each frame instead (SetWaitForFrames), so their pictures are the same at every run. A target
+/// that is a RenderTexture cannot take CPU pixels and is refused with an error line. Main thread
+/// only.
 class VideoPlayer : public Component {
   public:
     VideoPlayer();
@@ -33,7 +37,8 @@ class VideoPlayer : public Component {
     std::shared_ptr<Texture> targetTexture;
 
     /// Opens `url` if it is not the file already open and plays from the start (or resumes after
-    /// Pause). A file that cannot be opened leaves the player stopped, with an error line.
+    /// Pause). A file that cannot be opened or decoded stops the player, with an error line and
+    /// errorReceived (at once when waiting for frames, else in a later Update).
     void Play();
     void Pause();
     /// Stops and rewinds; the last frame stays in the target.
@@ -50,17 +55,30 @@ class VideoPlayer : public Component {
     /// Bumped whenever frame() changes.
     uint64_t frameVersion() const { return frameVersion_; }
 
+    /// Runs on the main thread, once per file, when it cannot be opened or no frame of it decodes.
+    std::function<void(const std::string& message)> errorReceived;
+
+    /// Every Update (and Play) waits for its frame to be decoded: same pictures at every run.
+    static void SetWaitForFrames(bool wait);
+    static bool WaitForFrames();
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
   private:
-    bool OpenIfNeeded();
-    void ShowFrame();
+    struct Worker;
+    void Request(bool reopen);
+    void Collect();
     void CopyToTarget();
 
-    std::unique_ptr<VideoDecoder> decoder_;
+    std::shared_ptr<Worker> worker_;
     std::string openPath_;
+    bool prepared_ = false;
+    bool failed_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    double duration_ = 0;
     bool playing_ = false;
     double time_ = 0;
     std::vector<uint8_t> frame_;

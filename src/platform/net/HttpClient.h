@@ -29,8 +29,11 @@ class HttpRequest {
     long StatusCode() const { return Ended() ? status_ : 0; }
     /// Human-readable failure ("HTTP 404", curl's message...); empty on success.
     std::string ErrorText() const { return Ended() ? errorText_ : std::string(); }
-    /// The response body (empty after any error); read only after Done() or inside `onDone`.
+    /// The response body (empty after any error, and for a request streamed into a file); read only
+    /// after Done() or inside `onDone`.
     const std::vector<std::uint8_t>& Bytes() const { return body_; }
+    /// Bytes received: the body's size, or what was written to the file of a streamed request.
+    std::uint64_t Received() const { return received_; }
     std::string Text() const { return std::string(body_.begin(), body_.end()); }
     /// Blocks up to `seconds` (negative: no limit); worker threads and tests, never a frame.
     bool Wait(double seconds = -1) const;
@@ -51,21 +54,40 @@ class HttpRequest {
     long status_ = 0;
     std::string errorText_;
     std::vector<std::uint8_t> body_;
+    std::uint64_t received_ = 0;
+    double totalTimeout_ = 0;
+    std::size_t maxBytes_ = 0;
+    std::string toFile_;
     mutable std::mutex waitMutex_;
     mutable std::condition_variable waitCv_;
     class HttpClient* client_ = nullptr;
 };
 
-/// HTTP(S) GET into memory on libcurl, with the system's certificate validation always on. Requests
-/// run side by side on one worker thread; poll `Done()` each frame or pass `onDone`.
+/// HTTP(S) GET on libcurl, into memory or streamed into a file, with the system's certificate
+/// validation always on. Requests run side by side on one worker thread (a few at a time, the rest
+/// wait their turn); poll `Done()` each frame or pass `onDone`. Every request has a total time
+/// limit, and redirects are followed to http and https addresses only.
 class HttpClient {
   public:
     struct Options {
         long connectTimeoutSeconds = 15;
-        long lowSpeedSeconds = 30; ///< abandon a transfer slower than 1 byte/s for this long
+        long lowSpeedSeconds = 30;       ///< abandon a transfer slower than 1 byte/s for this long
+        double totalTimeoutSeconds = 60; ///< a whole request, however the server trickles
         std::size_t maxBytes = 256u << 20;
-        /// Reads http.connecttimeout, http.lowspeedtime and http.maxbytes.
+        int maxParallel = 4; ///< transfers on the wire at once
+        int maxQueued = 64;  ///< requests waiting or running; more are refused at once
+        /// Reads http.connecttimeout, http.lowspeedtime, http.totaltimeout, http.maxbytes,
+        /// http.parallel and http.queue.
         static Options FromSettings();
+    };
+
+    /// What one request may differ in from the client's options.
+    struct RequestOptions {
+        double totalTimeoutSeconds = 0; ///< 0: the client's
+        std::size_t maxBytes = 0;       ///< 0: the client's
+        /// When set, the body is streamed into this file (created anew; it must not exist) instead
+        /// of memory. After a failure the file is gone; after a success it is complete and synced.
+        std::string toFile;
     };
 
     HttpClient();
@@ -79,6 +101,8 @@ class HttpClient {
     /// error. `onDone` runs on the client's worker thread (or, for a refused URL, on the caller's)
     /// once the outcome is known, just before Done() turns true.
     std::shared_ptr<HttpRequest> Get(const std::string& url, std::function<void(HttpRequest&)> onDone = {});
+    std::shared_ptr<HttpRequest> Get(const std::string& url, RequestOptions options,
+                                     std::function<void(HttpRequest&)> onDone = {});
 
     /// The process-wide client the game's downloads use.
     static HttpClient& Shared();
@@ -93,6 +117,7 @@ class HttpClient {
     Options options_;
     std::mutex mutex_;
     std::vector<std::shared_ptr<HttpRequest>> queued_;
+    int outstanding_ = 0; ///< queued or on the wire
     bool stop_ = false;
     void* multi_ = nullptr;
     std::thread thread_;

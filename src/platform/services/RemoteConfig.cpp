@@ -67,9 +67,15 @@ RemoteConfig::RemoteConfig(Config config, HttpClient* http)
     : config_(std::move(config)), http_(http ? http : &HttpClient::Shared()) {}
 
 RemoteConfig::~RemoteConfig() {
-    // A fetch's completion refers to this object: wait for the ones in flight (they are bounded by
-    // the HTTP client's timeouts).
+    // A fetch's completion refers to this object: cancel the ones in flight, then wait for their
+    // completions (which the client runs at once for a cancelled request).
     std::unique_lock lock(mutex_);
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    requests.swap(requests_);
+    lock.unlock();
+    for (auto& r : requests)
+        r->Cancel();
+    lock.lock();
     idle_.wait(lock, [this] { return inFlight_ == 0; });
     lock.unlock();
     worker_.WaitIdle();
@@ -124,7 +130,7 @@ Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
     std::string url = config_.url;
     lock.unlock();
 
-    http_->Get(url, [this, task, url](HttpRequest& r) {
+    auto request = http_->Get(url, [this, task, url](HttpRequest& r) {
         if (!r.Succeeded()) {
             FinishFetch(task, false, FetchFailureReason::Error,
                         "request to " + Shown(url) + " failed: " + r.ErrorText(), {});
@@ -148,6 +154,11 @@ Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
             values[key] = value.is_string() ? value.get<std::string>() : value.dump();
         FinishFetch(task, true, FetchFailureReason::None, "", std::move(values));
     });
+    lock.lock();
+    if (!request->Done()) {
+        std::erase_if(requests_, [](const auto& r) { return r->Done(); });
+        requests_.push_back(std::move(request));
+    }
     return task;
 }
 

@@ -14,6 +14,7 @@
 namespace lq {
 
 class HttpClient;
+class HttpRequest;
 
 enum class FetchStatus { Success, Failure, Pending };
 enum class FetchFailureReason { None, Invalid, Throttled, Error };
@@ -77,6 +78,7 @@ class RemoteConfig {
     std::deque<double> attempts_;
     FetchInfo info_;
     int inFlight_ = 0;
+    std::vector<std::shared_ptr<HttpRequest>> requests_; ///< fetches on the wire, cancelled when destroyed
     std::condition_variable idle_;
     WorkerThread worker_{"Remote config"};
 };

@@ -1,0 +1,77 @@
+// The whole program against remote-configuration servers that never finish: it still exits as
+// soon as its script ends, as quickly as against a server that answers.
+#include "net/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using lqtest::TestHttpServer;
+
+struct Outcome {
+    int status = -1;
+    double seconds = 0;
+};
+
+// Plays a short script headless with the remote configuration at `url`.
+Outcome PlayAgainst(const std::string& url, const std::string& dir) {
+    const std::string script = dir + "/quit.lqs";
+    std::ofstream(script) << "frames 30\n";
+    std::vector<std::string> args = {std::string(LQ_BINARY_DIR) + "/larkenquest",
+                                     "--headless",
+                                     "--data-dir",
+                                     dir + "/data",
+                                     "--fresh",
+                                     "--set",
+                                     "remoteconfig.url=" + url,
+                                     "--script",
+                                     script};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Outcome run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+    ::waitpid(pid, &run.status, 0);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+TEST(ProgramExit, SlowAndSilentServersDoNotHoldTheExit) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lq-exit-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    TestHttpServer server;
+    server.Route("/config.json", {200, R"({"adduration": "30"})"});
+    server.Route("/trickle.json", TestHttpServer::Response::Misbehave(TestHttpServer::Behaviour::Trickle,
+                                                                      std::string(100000, ' ')));
+    server.Route("/hang.json", TestHttpServer::Response::Misbehave(TestHttpServer::Behaviour::Hang));
+
+    const Outcome answered = PlayAgainst(server.Url("/config.json"), pattern);
+    ASSERT_TRUE(WIFEXITED(answered.status) && WEXITSTATUS(answered.status) == 0) << answered.status;
+    for (const char* path : {"/trickle.json", "/hang.json"}) {
+        SCOPED_TRACE(path);
+        const int before = server.Requests();
+        const Outcome slow = PlayAgainst(server.Url(path), pattern);
+        EXPECT_TRUE(WIFEXITED(slow.status) && WEXITSTATUS(slow.status) == 0) << slow.status;
+        EXPECT_LT(slow.seconds, answered.seconds + 1.0)
+            << "against an answering server: " << answered.seconds << " s";
+        EXPECT_EQ(server.Requests(), before + 1) << "the program asked, and got no answer before it ended";
+    }
+    std::filesystem::remove_all(pattern);
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+# Fails when the game program (or anything it links) needs a libav library at start.
+execute_process(COMMAND ldd ${GAME} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd ${GAME} failed")
+endif()
+string(REGEX MATCHALL "lib(avcodec|avformat|avutil|swscale|swresample)[^ ]*" found "${libs}")
+if(found)
+  message(FATAL_ERROR "the game loads libav at start: ${found}")
+endif()
+string(REGEX MATCHALL "\n" lines "${libs}")
+list(LENGTH lines count)
+message(STATUS "libraries loaded at start: ${count}")
