@@ -4,10 +4,12 @@
 // frame budget.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/GameObject.h"
@@ -43,8 +45,18 @@ void PlayFrames(benchmark::State& state, bool wait) {
     player->targetTexture = std::make_shared<Texture>(270, 480);
     scene.Step(1.0f / 60, false);
     player->Play();
-    for (auto _ : state)
+    // Frames at the pace of a window (the decoding thread needs the time between them); only the
+    // main thread's part of each frame is counted.
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         scene.Step(1.0f / 60, false);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    state.counters["frames_shown"] = double(player->frameVersion());
     VideoPlayer::SetWaitForFrames(false);
 }
 
@@ -58,8 +70,8 @@ void BM_VideoFrameDecodedBeside(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_VideoFrameWaitingForEachFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_VideoFrameDecodedBeside)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_VideoFrameWaitingForEachFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseManualTime();
+BENCHMARK(BM_VideoFrameDecodedBeside)->Unit(benchmark::kMillisecond)->Iterations(120)->UseManualTime();
 
 // Prints the ratios once both cases have run.
 int main(int argc, char** argv) {

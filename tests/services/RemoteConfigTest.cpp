@@ -175,6 +175,47 @@ TEST_F(RemoteConfigTest, CacheExpiryServesARecentFetchWithoutAskingTheServer) {
 
 namespace {
 
+TEST_F(RemoteConfigTest, HostileServersFailTheFetchInOneLineAndApplyNothing) {
+    using B = TestHttpServer::Behaviour;
+    using R = TestHttpServer::Response;
+    server.Route("/reset.json", R::Misbehave(B::Reset));
+    server.Route("/trickle.json", R::Misbehave(B::Trickle, R"({"adduration": "99"})"));
+    server.Route("/hang.json", R::Misbehave(B::Hang));
+    server.Route("/huge.json", R::Endless(1ull << 30));
+    server.Route("/padded.json", {200, R"({"adduration": "99", "pad": ")" + std::string(5000, 'x') + "\"}"});
+    server.Route("/tofile.json", R::Redirect("file:///etc/hostname"));
+    server.Route("/page.json", {200, "<html>Welcome</html>", "text/html"});
+    struct Case {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"/reset.json", "failed"},        {"/trickle.json", "timed out"},  {"/hang.json", "timed out"},
+        {"/huge.json", "larger than"},    {"/padded.json", "larger than"}, {"/tofile.json", "file"},
+        {"/page.json", "not valid JSON"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RemoteConfig::Config config = At(c.path);
+        config.maxBytes = 4096;
+        config.timeoutSeconds = 0.5;
+        {
+            std::lock_guard lock(mutex);
+            errors.clear();
+        }
+        RemoteConfig hostile(config, &http);
+        lq::Task t = hostile.FetchAsync(0);
+        ASSERT_TRUE(t.Wait(kWait));
+        EXPECT_TRUE(t.IsFaulted());
+        auto errs = Errors();
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].find(c.logged), std::string::npos) << errs[0];
+        auto activated = hostile.ActivateFetched();
+        ASSERT_TRUE(activated.Wait(kWait));
+        EXPECT_FALSE(activated.Result()) << "nothing of it is applied";
+        EXPECT_EQ(hostile.GetString("adduration"), "");
+    }
+}
+
 TEST_F(RemoteConfigTest, ClosingDuringAFetchFromASlowServerTakesUnderASecond) {
     // Two bytes a second: under no transfer speed limit, and far from done.
     using R = TestHttpServer::Response;

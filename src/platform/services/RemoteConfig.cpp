@@ -58,6 +58,9 @@ RemoteConfig::Config RemoteConfig::Config::FromSettings() {
     c.url = Settings::GetString("remoteconfig.url", "");
     c.throttleMax = Settings::GetInt("remoteconfig.throttle.max", c.throttleMax);
     c.throttleWindow = Settings::GetFloat("remoteconfig.throttle.window", float(c.throttleWindow));
+    if (int maxBytes = Settings::GetInt("remoteconfig.maxbytes", int(c.maxBytes)); maxBytes > 0)
+        c.maxBytes = std::size_t(maxBytes);
+    c.timeoutSeconds = Settings::GetFloat("remoteconfig.timeout", float(c.timeoutSeconds));
     return c;
 }
 
@@ -130,7 +133,10 @@ Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
     std::string url = config_.url;
     lock.unlock();
 
-    auto request = http_->Get(url, [this, task, url](HttpRequest& r) {
+    HttpClient::RequestOptions options;
+    options.maxBytes = config_.maxBytes;
+    options.totalTimeoutSeconds = config_.timeoutSeconds;
+    auto request = http_->Get(url, options, [this, task, url](HttpRequest& r) {
         if (!r.Succeeded()) {
             FinishFetch(task, false, FetchFailureReason::Error,
                         "request to " + Shown(url) + " failed: " + r.ErrorText(), {});

@@ -34,9 +34,11 @@ struct FetchInfo {
 class RemoteConfig {
   public:
     struct Config {
-        std::string url;              ///< remoteconfig.url; empty: every fetch fails
-        int throttleMax = 5;          ///< remoteconfig.throttle.max network fetches (0: no limit) ...
-        double throttleWindow = 3600; ///< ... within remoteconfig.throttle.window seconds
+        std::string url;                 ///< remoteconfig.url; empty: every fetch fails
+        int throttleMax = 5;             ///< remoteconfig.throttle.max network fetches (0: no limit) ...
+        double throttleWindow = 3600;    ///< ... within remoteconfig.throttle.window seconds
+        std::size_t maxBytes = 1u << 20; ///< remoteconfig.maxbytes: a larger document is refused unread
+        double timeoutSeconds = 30;      ///< remoteconfig.timeout: the whole fetch, however slow the server
         /// Wall clock in seconds since the Unix epoch; tests replace it.
         std::function<double()> now;
         static Config FromSettings();
