@@ -190,6 +190,15 @@ Routine KScrossinstall::DownloadVideo(AdsInfor adsInfor, int index) {
         Log::Error("KScrossinstall: catalogue entry " + std::to_string(adsInfor.ID) + " has no video link");
         co_return;
     }
+    {
+        // What is downloaded must be checked by the video module; without it (no libav on this
+        // machine) videos are off and nothing is fetched. Loading it may take a moment: not in the frame.
+        std::future<bool> module = std::async(std::launch::async, [] { return VideoDecoder::Available(); });
+        WaitUntil loaded(
+            [&module] { return module.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        co_await loaded;
+        if (!module.get()) co_return; // the loader has said why, once
+    }
     const std::string path = GetCachePath(adsInfor);
     DownloadCleanup cleanup;
     cleanup.temporary = VideoCache::TemporaryFor(path);

@@ -1,5 +1,6 @@
 // A machine without libav: the video module cannot be loaded. The game plays on without videos,
 // says so once, and keeps the videos it has cached for a later run that can play them.
+#include "net/TestHttpServer.h"
 #include "services_game/ServicesFixture.h"
 
 #include "crosspromo/KScrossinstall.h"
@@ -63,6 +64,13 @@ TEST_F(NoVideoModuleTest, VideosAreOffWithOneLineAndCachedFilesStay) {
     EXPECT_TRUE(lq::AppFolders::FileExists(lq::KScrossinstall::GetCachePath(info)))
         << "a file this machine cannot play is not broken";
     EXPECT_EQ(lq::PlayerPrefs::GetString("adsInfor0"), info.ToJson());
+
+    // Nothing is downloaded that could not be checked, let alone played.
+    lqtest::TestHttpServer server;
+    cross->InitCrossAds("5-" + server.Url("/five.mp4") + "-https://games.example/Five-Five");
+    ASSERT_TRUE(StepUntilIo([&] { return cross->ActiveDownloads() == 0; }));
+    EXPECT_EQ(server.Requests(), 0);
+    EXPECT_FALSE(lq::AppFolders::FileExists(data / "cache5.mp4"));
     scene.reset();
     lq::AppFolders::SetDataDir("");
 }
