@@ -166,12 +166,22 @@ void KScrossinstall::CatalogueStep(const std::string& item) {
     if (item.empty()) return;
     // A new catalogue replaces the one held: appending would give the same games second positions
     // and download them twice.
-    listCrossInfo = AdsInfor::ParseCatalogue(item);
-    if (int(listCrossInfo.size()) > MaxGames()) {
-        Log::Error("Cross promotion catalogue (\"ad_inhouse\") lists " +
-                   std::to_string(listCrossInfo.size()) + " games; only the first " +
-                   std::to_string(MaxGames()) + " are used");
-        listCrossInfo.resize(size_t(MaxGames()));
+    // Only the head of a long catalogue is read (parsing thousands of records would cost frames),
+    // and only its first MaxGames() games are used.
+    const size_t maxRecords = size_t(MaxGames()) * 4;
+    size_t records = 0, end = 0;
+    while (records < maxRecords && end < item.size()) {
+        const size_t at = item.find(';', end);
+        end = at == std::string::npos ? item.size() : at + 1;
+        ++records;
+    }
+    const bool cut = end < item.size();
+    listCrossInfo = AdsInfor::ParseCatalogue(cut ? item.substr(0, end) : item);
+    if (cut || int(listCrossInfo.size()) > MaxGames()) {
+        Log::Error("Cross promotion catalogue (\"ad_inhouse\") lists more than " +
+                   std::to_string(MaxGames()) + " games; only the first " + std::to_string(MaxGames()) +
+                   " are used");
+        if (int(listCrossInfo.size()) > MaxGames()) listCrossInfo.resize(size_t(MaxGames()));
     }
     if (!listCrossInfo.empty()) SetCrossAdsTotal(int(listCrossInfo.size()));
     for (int k = 0; k < int(listCrossInfo.size()); ++k) {

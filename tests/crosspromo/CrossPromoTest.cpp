@@ -422,6 +422,17 @@ TEST_F(CrossPromoTest, ALongCatalogueIsCutAndAHugeStoredCountIsRepaired) {
     EXPECT_EQ(cross->listCrossInfo.size(), size_t(KScrossinstall::kMaxGames));
     EXPECT_EQ(KScrossinstall::CrossAdsTotal(), KScrossinstall::kMaxGames);
     EXPECT_EQ(LinesWith(log, "only the first"), 1);
+    {
+        // Twenty thousand broken records: a bounded head is read, with a bounded number of lines.
+        lqtest::LogCapture lines;
+        std::string garbage;
+        for (int i = 0; i < 20000; ++i)
+            garbage += "x-y;";
+        cross->InitCrossAds(garbage);
+        Step();
+        EXPECT_LE(lines.Errors().size(), size_t(4 * KScrossinstall::kMaxGames + 1));
+        EXPECT_EQ(cross->ActiveDownloads(), 0);
+    }
 
     lq::PlayerPrefs::SetInt("CROSS_TOTAL", 2000000000);
     lqtest::LogCapture lines;
