@@ -13,6 +13,7 @@
 #include "app/GameHost.h"
 #include "game/GameController.h"
 #include "platform/core/Log.h"
+#include "platform/render/Window.h"
 
 using namespace lq;
 
@@ -31,6 +32,8 @@ struct Game {
         o.dataDir = "/tmp/lq-bench-level-load";
         host = std::make_unique<GameHost>(o);
         if (!host->Start()) std::fprintf(stderr, "bench_level_load: the game did not start\n");
+        // A window draws every frame; so does this one, since the first draw is part of the cost.
+        host->engine().drawEveryFrame = true;
         host->Frame(kStep);
     }
     // Wall time of the load and the frame that first draws the level.

@@ -85,7 +85,8 @@ bool GameHost::Start() {
     }
     if (!options_.headless) input_ = std::make_unique<SdlInputSource>(*window_);
     engine_.SetWindow(window_.get());
-    engine_.headlessClock = options_.headless; // the fixed step is the clock headless
+    engine_.headlessClock = options_.headless;   // the fixed step is the clock headless
+    engine_.drawEveryFrame = !options_.headless; // nobody looks until a picture is asked for
     BuildScene();
     return started_;
 }

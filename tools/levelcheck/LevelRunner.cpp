@@ -32,6 +32,7 @@ constexpr float kFingerSpeed = 5.0f;
 LevelRunner::LevelRunner(bool render) : engine_(&scene_) {
     Input::Reset();
     engine_.headlessClock = true;
+    engine_.drawEveryFrame = false; // pictures (--shots) are drawn when they are saved
     engine_.feedInput = [this] { FeedPointer(); };
     Screen::SetSize(540, 960);
     Physics::ResetLayerCollisions();

@@ -173,9 +173,8 @@ void Scene::Step(float dt, bool draw) {
     ForEachStarted([](Component* c) { c->LateUpdate(); });
     for (SceneSystem* s : systemOrder_)
         s->LateStep();
-    if (draw)
-        for (SceneSystem* s : systemOrder_)
-            s->Render();
+    for (SceneSystem* s : systemOrder_)
+        draw ? s->Render() : s->SkipRender();
     RunRoutines(true);
     FlushDestroys();
     current_ = prevCurrent ? prevCurrent : this;

@@ -22,6 +22,8 @@ class SceneSystem {
     virtual void LateStep() {}
     /// After every LateStep, in frames that draw: draw.
     virtual void Render() {}
+    /// Instead of Render in frames that do not draw: whatever of it the frame's logic can see.
+    virtual void SkipRender() {}
     /// Lower runs first among systems.
     virtual int Order() const { return 0; }
 };
@@ -40,8 +42,9 @@ class Scene {
     /// The scene new objects go to (the most recently created one that still exists).
     static Scene* Current() { return current_; }
 
-    /// Runs one frame of `dt` game seconds; `draw` false skips the systems' Render (nothing is
-    /// drawn, immediate-mode labels included). Programs run frames through Engine::Tick.
+    /// Runs one frame of `dt` game seconds; `draw` false calls the systems' SkipRender instead of
+    /// Render (nothing is drawn until a picture is read; the logic is the same). Programs run
+    /// frames through Engine::Tick.
     void Step(float dt, bool draw = true);
     /// Runs frames of 1/60 s until `seconds` of game time have passed.
     void Advance(float seconds, float dt = 1.0f / 60.0f);

@@ -37,7 +37,8 @@ class Engine {
 
     /// Headless runs have no wall clock: Time::realtimeSinceStartup advances by each step.
     bool headlessClock = false;
-    /// Draw every frame (a window); when false, a frame draws only after RequestDraw.
+    /// Draw every frame (a window); when false (headless runs), a frame draws only after
+    /// RequestDraw or when a picture of it is read (see RenderSystem), at the speed of the logic.
     bool drawEveryFrame = true;
     /// The next frame draws even when `drawEveryFrame` is off (a picture is wanted).
     void RequestDraw() { drawRequested_ = true; }

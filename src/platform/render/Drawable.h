@@ -37,6 +37,10 @@ class Drawable {
     virtual bool DrawnBy(const Camera* camera) const;
     /// Emits its geometry through `ctx` (world space for cameras; screen pixels in the overlay pass).
     virtual void Draw(DrawContext& ctx) = 0;
+    /// What Draw does that the game can see (a canvas lays its rectangles out), for a frame that is
+    /// not drawn (see RenderSystem). Called once per such frame when a camera or the overlay would
+    /// draw it.
+    virtual void PrepareUndrawn() {}
 
     /// Creation order (last tie breaker).
     uint64_t drawSequence() const { return sequence_; }

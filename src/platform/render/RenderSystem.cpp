@@ -13,6 +13,26 @@ namespace lq {
 
 using namespace render_internal;
 
+namespace {
+RenderSystem* g_pending = nullptr; // the system whose last frame is not drawn yet
+uint64_t g_skipped = 0;            // frames put off so far; render textures remember theirs
+
+bool Candidate(Drawable* d, const Scene* scene) {
+    GameObject* go = d->drawObject();
+    return go && go->scene() == scene && !go->IsDestroying() && d->drawVisible();
+}
+} // namespace
+
+void (*RenderSystem::replayLabels)() = nullptr;
+
+RenderSystem::~RenderSystem() {
+    if (g_pending == this) g_pending = nullptr;
+}
+
+uint64_t RenderSystem::skippedFrames() {
+    return g_skipped;
+}
+
 std::vector<Drawable*> RenderSystem::SortedFor(const Camera* camera) {
     struct Item {
         Drawable* d;
@@ -23,9 +43,7 @@ std::vector<Drawable*> RenderSystem::SortedFor(const Camera* camera) {
     std::vector<Item> items;
     Scene* scene = Scene::Current();
     for (Drawable* d : Drawable::All()) {
-        GameObject* go = d->drawObject();
-        if (!go || go->scene() != scene || go->IsDestroying()) continue;
-        if (!d->drawVisible() || !d->DrawnBy(camera)) continue;
+        if (!Candidate(d, scene) || !d->DrawnBy(camera)) continue;
         items.push_back({d, d->drawSortingLayer(), d->drawSortingOrder(), d->drawZ(), d->drawSequence()});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -56,6 +74,7 @@ void RenderSystem::RenderCamera(const Camera& cam) {
     if (toTexture) {
         SDL_Texture* tex = cam.targetTexture->DeviceTexture(r);
         if (!tex) return;
+        cam.targetTexture->drawnSkip_ = g_skipped;
         SDL_SetRenderTarget(r, tex);
         int th = cam.targetTexture->height();
         vp = {int(pr.x), int(th - pr.y - pr.height), int(pr.width), int(pr.height)};
@@ -91,6 +110,53 @@ void RenderSystem::Render() {
         lastDrawCalls = lastTriangles = 0;
         return;
     }
+    DrawFrame(*w, scene, true);
+}
+
+void RenderSystem::SkipRender() {
+    Window* w = Window::Current();
+    if (!w || !w->sdlRenderer()) {
+        Render(); // nothing to draw anyway: the labels run as they always do
+        return;
+    }
+    PrepareUndrawn();
+    if (Scene* scene = Scene::Current()) scene->CallOnGUI(); // no DrawContext: labels are recorded
+    ++g_skipped;
+    g_pending = this;
+    pendingWindow_ = w;
+}
+
+void RenderSystem::PrepareUndrawn() {
+    // Whatever a draw does that the game can see (canvas layout) happens for every drawable a
+    // camera or the overlay pass would have drawn.
+    Scene* scene = Scene::Current();
+    auto cams = Camera::allCameras();
+    for (Drawable* d : Drawable::All()) {
+        if (!Candidate(d, scene)) continue;
+        bool drawn = d->DrawnBy(nullptr);
+        for (size_t i = 0; i < cams.size() && !drawn; ++i)
+            drawn = d->DrawnBy(cams[i]);
+        if (drawn) d->PrepareUndrawn();
+    }
+}
+
+void RenderSystem::DrawPendingFrame(Window& window) {
+    RenderSystem* sys = g_pending;
+    if (!sys || sys->pendingWindow_ != &window) return;
+    g_pending = nullptr;
+    sys->DrawFrame(window, Scene::Current(), false);
+}
+
+void RenderSystem::DrawPendingTarget(RenderTexture& target) {
+    RenderSystem* sys = g_pending;
+    if (!sys || target.drawnSkip_ == g_skipped) return;
+    for (Camera* c : Camera::allCameras())
+        if (c->targetTexture.get() == &target) RenderCamera(*c);
+}
+
+void RenderSystem::DrawFrame(Window& window, Scene* scene, bool runGui) {
+    Window* w = &window;
+    FrameStats() = {};
     w->BeginFrame();
     auto cams = Camera::allCameras();
     // Off-screen cameras first, so screen cameras can show what they drew this frame.
@@ -104,7 +170,11 @@ void RenderSystem::Render() {
         for (Drawable* d : SortedFor(nullptr))
             d->Draw(ctx);
         ctx.Flush();
-        if (scene) scene->CallOnGUI();
+        if (runGui) {
+            if (scene) scene->CallOnGUI();
+        } else if (replayLabels) {
+            replayLabels();
+        }
     }
     lastDrawCalls = FrameStats().drawCalls;
     lastTriangles = FrameStats().triangles;

@@ -31,7 +31,9 @@ class RenderTexture : public Texture {
     bool UsesDevice(SDL_Renderer* renderer) const override { return target_ && targetOwner_ == renderer; }
 
   private:
+    friend class RenderSystem;
     int rtWidth_, rtHeight_;
+    uint64_t drawnSkip_ = 0; // the put-off frame whose drawing it holds (RenderSystem)
     SDL_Texture* target_ = nullptr;
     SDL_Renderer* targetOwner_ = nullptr;
     uint64_t uploaded_ = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderInternal.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 
 namespace lq {
@@ -227,6 +228,11 @@ bool Window::ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& o
     if (w <= 0 || h <= 0) return false;
     // Target size and where the game's screen starts in it.
     RenderTexture* rt = RenderTexture::active;
+    // A frame whose drawing was put off is drawn now that someone looks at it.
+    if (rt)
+        RenderSystem::DrawPendingTarget(*rt);
+    else
+        RenderSystem::DrawPendingFrame(*this);
     SDL_Texture* target = rt ? rt->DeviceTexture(renderer_) : nullptr;
     if (rt && !target) return false;
     Rect area = rt ? Rect(0, 0, float(rt->width()), float(rt->height())) : gameViewport();

@@ -79,7 +79,8 @@ class Window {
     void Present();
     /// Reads `rect` (game screen pixels, origin bottom-left) of the current target — the render
     /// texture that is active, else the back buffer's game viewport — into `out` (rows top to
-    /// bottom, in `format`). False when the rect lies outside or reading fails.
+    /// bottom, in `format`). A frame whose drawing was put off is drawn first (RenderSystem). False when the
+    /// rect lies outside or reading fails.
     bool ReadPixels(Rect rect, TextureFormat format, std::vector<uint8_t>& out);
     /// Writes the game viewport of the back buffer as a PNG file. False with an error logged.
     bool SavePng(const std::string& path);

@@ -256,8 +256,12 @@ struct Picker {
 
 } // namespace
 
-void Canvas::Draw(DrawContext& ctx) {
+void Canvas::PrepareUndrawn() {
     if (isRootCanvas()) UpdateLayout();
+}
+
+void Canvas::Draw(DrawContext& ctx) {
+    PrepareUndrawn();
     UiPaint paint{ctx, ctx.camera() ? DrawSpace::World : DrawSpace::Screen, 1};
     Painter painter{paint, false, Rect()};
     Transform* parent = transform()->parent();

@@ -72,6 +72,7 @@ class Canvas : public Component, public Drawable {
     float drawZ() const override;
     bool DrawnBy(const Camera* camera) const override;
     void Draw(DrawContext& ctx) override;
+    void PrepareUndrawn() override;
 
   private:
     float scaleFactor_ = 1.0f;

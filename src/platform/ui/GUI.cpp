@@ -6,6 +6,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 
@@ -38,8 +39,22 @@ void GUI::Label(Rect position, const std::string& text, const GUIStyle& style) {
     auto& s = S();
     Drawn();
     s.drawn.push_back({position, text, style});
+    if (DrawContext* ctx = DrawContext::Current()) DrawLabel(*ctx, s.drawn.back());
+}
+
+void GUI::DrawRecorded() {
     DrawContext* ctx = DrawContext::Current();
-    if (!ctx || text.empty() || style.color.a <= 0 || style.fontSize <= 0) return;
+    if (!ctx) return;
+    for (const DrawnLabel& label : Drawn())
+        DrawLabel(*ctx, label);
+}
+
+void GUI::DrawLabel(DrawContext& ctx, const DrawnLabel& label) {
+    const Rect& position = label.position;
+    const std::string& text = label.text;
+    const GUIStyle& style = label.style;
+    auto& s = S();
+    if (text.empty() || style.color.a <= 0 || style.fontSize <= 0) return;
 
     int wrap = style.wordWrap ? std::max(1, int(position.width)) : 0;
     auto key = std::make_tuple(text, style.fontSize, style.bold, wrap, int(style.alignment));
@@ -57,12 +72,20 @@ void GUI::Label(Rect position, const std::string& text, const GUIStyle& style) {
     float left = position.x + (position.width - w) * AnchorX(style.alignment);
     float top = position.y + (position.height - h) * AnchorFromTop(style.alignment);
     // Top-left, y-down → the draw context's bottom-left, y-up pixels.
-    float bottom = float(ctx->pixelHeight()) - (top + h);
+    float bottom = float(ctx.pixelHeight()) - (top + h);
     left = std::round(left);
     bottom = std::round(bottom);
     Vector3 q[4] = {
         {left, bottom, 0}, {left + w, bottom, 0}, {left + w, bottom + h, 0}, {left, bottom + h, 0}};
-    ctx->DrawQuad(tex.get(), q, Rect(0, 0, 1, 1), style.color, DrawSpace::Screen);
+    ctx.DrawQuad(tex.get(), q, Rect(0, 0, 1, 1), style.color, DrawSpace::Screen);
 }
+
+namespace {
+// A frame drawn later than it ran (headless drawing on demand) shows this frame's labels.
+const bool g_replay = [] {
+    RenderSystem::replayLabels = &GUI::DrawRecorded;
+    return true;
+}();
+} // namespace
 
 } // namespace lq

@@ -7,6 +7,8 @@
 
 namespace lq {
 
+class DrawContext;
+
 /// Look of an immediate-mode label. fontSize is in screen pixels.
 struct GUIStyle {
     int fontSize = 14;
@@ -31,6 +33,12 @@ class GUI {
     };
     /// The labels of the current frame's label pass so far (tests and the headless driver).
     static const std::vector<DrawnLabel>& Drawn();
+    /// Draws the labels recorded this frame into the current DrawContext (a frame drawn after it
+    /// ran, see RenderSystem).
+    static void DrawRecorded();
+
+  private:
+    static void DrawLabel(DrawContext& ctx, const DrawnLabel& label);
 };
 
 } // namespace lq
