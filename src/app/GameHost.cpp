@@ -37,6 +37,7 @@ GameHost::~GameHost() {
     Services::Stop();
     KeyValueStore::Default().OpenMemory();
     window_.reset();
+    AudioSystem::SetDeviceAllowed(true);
 }
 
 bool GameHost::Start() {
@@ -56,6 +57,7 @@ bool GameHost::Start() {
     Log::SetFile(AppFolders::JoinPath(dataDir_, "larkenquest.log"));
     Settings::LoadFile(AppFolders::JoinPath(dataDir_, Settings::kFileName));
     if (options_.headless) {
+        AudioSystem::SetDeviceAllowed(false); // nobody listens; the sound log still records every sound
         // Scripts and bots must not open browsers or file managers.
         if (!Settings::Has("url.open")) Settings::Set("url.open", "false");
         if (!Settings::Has("share.open")) Settings::Set("share.open", "false");

@@ -1,3 +1,4 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -183,6 +184,40 @@ TEST_F(AudioTest, HeadlessMixerOpensOnDummyDriverOrStaysSilent) {
     source->volume = 0.3f;
     scene.Step(1.0f / 60);
     EXPECT_TRUE(source->isPlaying());
+}
+
+// Long tracks stream from their file while they play; short ones are held as samples. Without a
+// device (a headless program) neither opens one and both keep their header lengths.
+TEST_F(AudioTest, LongClipsStreamAndNoDeviceOpensWhenNotAllowed) {
+    std::string longPath = WriteWav("long.wav", 8000, 1, AudioClip::kStreamSeconds + 1);
+    std::string shortPath = WriteWav("short.wav", 8000, 1, 0.5f);
+    if (AudioSystem::EnsureDevice()) {
+        auto track = AudioClip::LoadFile(longPath);
+        auto blip = AudioClip::LoadFile(shortPath);
+        ASSERT_TRUE(track && blip);
+        EXPECT_TRUE(track->music() && !track->chunk());
+        EXPECT_TRUE(blip->chunk() && !blip->music());
+        EXPECT_NEAR(track->length(), AudioClip::kStreamSeconds + 1, 0.01f);
+        source->clip = track;
+        source->loop = true;
+        source->Play();
+        EXPECT_TRUE(Mix_PlayingMusic());
+        source->volume = 0.5f;
+        scene.Step(1.0f / 60);
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+        source->Stop();
+        EXPECT_FALSE(Mix_PlayingMusic());
+    }
+
+    source->clip = nullptr;
+    AudioSystem::Shutdown();
+    AudioSystem::SetDeviceAllowed(false);
+    auto track = AudioClip::LoadFile(longPath);
+    AudioSystem::SetDeviceAllowed(true);
+    EXPECT_FALSE(AudioSystem::deviceOpen());
+    ASSERT_TRUE(track);
+    EXPECT_TRUE(track->silent());
+    EXPECT_NEAR(track->length(), AudioClip::kStreamSeconds + 1, 0.01f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/Resources.h"
 #include "platform/render/Material.h"
@@ -30,6 +31,41 @@ TEST(SpriteAsset, SvgSizeWithoutRenderer) {
     EXPECT_EQ(box->rect.width, 40);
     EXPECT_FLOAT_EQ(box->pivot.y, 0.0f);
     EXPECT_FLOAT_EQ(box->worldSize().x, 2.0f);
+}
+
+// How the size is read from the <svg> start tag: plain pixel lengths, else the viewBox.
+TEST(SpriteAsset, SvgSizeFromTheStartTag) {
+    struct Case {
+        const char* tag;
+        float w, h; // 0: refused
+    } cases[] = {
+        {R"(<svg width="60" height="30">)", 60, 30},
+        {R"(<svg  width = ' 12.5px '  height='8px'>)", 12.5f, 8},
+        {R"(<svg stroke-width="3" width="100%" height="100%" viewBox="0 0 40 20">)", 40, 20},
+        {R"(<svg viewBox="-5,-5, 64,32">)", 64, 32},
+        {R"(<svg width="2em" height="3em" viewBox="0 0 7 9">)", 7, 9},
+        {R"(<svg width="10">)", 0, 0},
+        {R"(<svg viewBox="0 0 0 9">)", 0, 0},
+    };
+    std::string dir = (std::filesystem::temp_directory_path() / "lq-svg-size").string();
+    std::filesystem::create_directories(dir);
+    for (auto& c : cases) {
+        std::string path = dir + "/s.svg";
+        {
+            std::ofstream f(path);
+            f << c.tag << "<rect width=\"1\" height=\"1\"/></svg>";
+        }
+        std::string err;
+        auto s = Sprite::LoadFile(path, &err);
+        if (c.w == 0) {
+            EXPECT_FALSE(s) << c.tag;
+            continue;
+        }
+        ASSERT_TRUE(s) << c.tag << ": " << err;
+        EXPECT_FLOAT_EQ(s->rect.width, c.w) << c.tag;
+        EXPECT_FLOAT_EQ(s->rect.height, c.h) << c.tag;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SpriteAsset, BadFilesNameTheFile) {

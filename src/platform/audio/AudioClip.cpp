@@ -88,6 +88,7 @@ bool ParseOgg(const std::vector<uint8_t>& b, HeaderInfo& info) {
 
 AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
+    if (music_) Mix_FreeMusic(music_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float seconds) {
@@ -120,6 +121,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std:
     clip->frequency_ = info.frequency;
     clip->channels_ = info.channels;
 
+    if (parsed && info.length > kStreamSeconds && AudioSystem::EnsureDevice()) {
+        // Long tracks (music) are decoded while they play, not held whole as samples.
+        clip->music_ = Mix_LoadMUS(fullPath.c_str());
+        if (!clip->music_) return fail(std::string("not a playable sound (") + Mix_GetError() + ")");
+        return clip;
+    }
     if (AudioSystem::EnsureDevice()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;

@@ -5,10 +5,13 @@
 #include "platform/core/Resources.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace lq {
 
-/// A sound loaded whole into memory (OGG or WAV). Resource paths: "sounds/ui/choice.ogg". When no
+/// A sound loaded whole into memory (OGG or WAV), or streamed from its file while it plays when it
+/// is longer than kStreamSeconds (music; one streamed clip sounds at a time, a newer one replacing
+/// it). Resource paths: "sounds/ui/choice.ogg". When no
 /// audio device can be opened the clip still loads, as a silent stand-in whose length comes from
 /// the file header, so game logic that times itself by clip lengths runs the same headless.
 /// Main thread only.
@@ -26,8 +29,10 @@ class AudioClip : public Asset {
     float length() const { return length_; }
     int frequency() const { return frequency_; }
     int channels() const { return channels_; }
-    /// True when the clip holds no samples for the mixer (no device, or made by CreateSilent).
-    bool silent() const { return chunk_ == nullptr; }
+    /// True when the clip holds nothing for the mixer (no device, or made by CreateSilent).
+    bool silent() const { return chunk_ == nullptr && music_ == nullptr; }
+    /// Clips longer than this many seconds stream.
+    static constexpr float kStreamSeconds = 8.0f;
 
     /// Loads from a full file path; null with `error` set when the file is missing or not a sound.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& fullPath, std::string* error = nullptr);
@@ -38,9 +43,12 @@ class AudioClip : public Asset {
 
     /// Mixer samples, or null (audio module internals).
     Mix_Chunk* chunk() const { return chunk_; }
+    /// The stream of a long clip, or null (audio module internals).
+    Mix_Music* music() const { return music_; }
 
   private:
     Mix_Chunk* chunk_ = nullptr;
+    Mix_Music* music_ = nullptr;
     float length_ = 0;
     int frequency_ = 0;
     int channels_ = 0;

@@ -55,7 +55,8 @@ AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& c, bool 
     v.end = v.start + c->length();
     AudioSystem::EnsureDevice();
     v.applied = Effective(scale);
-    v.channel = AudioSystem::PlayVoice(c->chunk(), looping, v.applied, v.serial);
+    v.channel = c->music() ? AudioSystem::PlayMusic(c->music(), looping, v.applied, v.serial)
+                           : AudioSystem::PlayVoice(c->chunk(), looping, v.applied, v.serial);
     AudioLog::Record(
         {gameObject() ? gameObject()->name : std::string(), c->name, oneShot, volume * scale, v.start});
     return v;

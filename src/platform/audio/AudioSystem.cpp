@@ -12,8 +12,13 @@
 namespace lq {
 
 namespace {
+// The music stream's voice number, beside the mixer's channels.
+constexpr int kMusicVoice = 1 << 20;
+
 struct Device {
+    bool allowed = true;
     bool tried = false;
+    uint64_t musicOwner = 0;
     bool open = false;
     std::string driver;
     std::vector<uint64_t> owner; // channel → serial of the voice playing there
@@ -33,13 +38,14 @@ int ToMixVolume(float v) {
 
 bool Owns(int channel, uint64_t serial) {
     auto& d = D();
+    if (channel == kMusicVoice) return d.open && serial != 0 && d.musicOwner == serial;
     return d.open && channel >= 0 && channel < int(d.owner.size()) && d.owner[channel] == serial;
 }
 } // namespace
 
 bool AudioSystem::EnsureDevice() {
     auto& d = D();
-    if (d.open || d.tried) return d.open;
+    if (d.open || d.tried || !d.allowed) return d.open;
     d.tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("Audio: no audio subsystem (") + SDL_GetError() + "); sounds are silent");
@@ -58,6 +64,10 @@ bool AudioSystem::EnsureDevice() {
     return true;
 }
 
+void AudioSystem::SetDeviceAllowed(bool allowed) {
+    D().allowed = allowed;
+}
+
 bool AudioSystem::deviceOpen() {
     return D().open;
 }
@@ -69,6 +79,7 @@ std::string AudioSystem::driverName() {
 void AudioSystem::Shutdown() {
     auto& d = D();
     if (d.open) {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         Mix_Quit();
@@ -78,6 +89,7 @@ void AudioSystem::Shutdown() {
     d.tried = false;
     d.driver.clear();
     d.owner.clear();
+    d.musicOwner = 0;
 }
 
 int AudioSystem::PlayVoice(Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial) {
@@ -99,14 +111,34 @@ int AudioSystem::PlayVoice(Mix_Chunk* chunk, bool loop, float volume, uint64_t& 
     return ch;
 }
 
+int AudioSystem::PlayMusic(Mix_Music* music, bool loop, float volume, uint64_t& serial) {
+    serial = 0;
+    auto& d = D();
+    if (!music || !d.open) return -1;
+    Mix_VolumeMusic(ToMixVolume(volume));
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) return -1;
+    serial = d.nextSerial++;
+    d.musicOwner = serial;
+    return kMusicVoice;
+}
+
 void AudioSystem::StopVoice(int channel, uint64_t serial) {
     if (!Owns(channel, serial)) return;
+    if (channel == kMusicVoice) {
+        Mix_HaltMusic();
+        D().musicOwner = 0;
+        return;
+    }
     Mix_HaltChannel(channel);
     D().owner[size_t(channel)] = 0;
 }
 
 void AudioSystem::SetVoiceVolume(int channel, uint64_t serial, float volume) {
-    if (Owns(channel, serial)) Mix_Volume(channel, ToMixVolume(volume));
+    if (!Owns(channel, serial)) return;
+    if (channel == kMusicVoice)
+        Mix_VolumeMusic(ToMixVolume(volume));
+    else
+        Mix_Volume(channel, ToMixVolume(volume));
 }
 
 void AudioSystem::RegisterSource(AudioSource* s) {

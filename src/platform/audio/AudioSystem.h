@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace lq {
 
@@ -26,10 +27,16 @@ class AudioSystem : public SceneSystem {
     static std::string driverName();
     /// Stops every sound and closes the device (the next use opens it again).
     static void Shutdown();
+    /// Whether EnsureDevice may open a device at all. A headless program turns it off before its
+    /// first sound: nobody listens, and probing for a sound card costs a tenth of a second. Clips
+    /// then load silent with their header lengths.
+    static void SetDeviceAllowed(bool allowed);
 
     // Audio module internals: a voice is one sound on one mixer channel, owned by a serial number
     // so a channel the mixer has since reused for another sound is never touched.
     static int PlayVoice(Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial);
+    /// A streamed clip plays on the mixer's one music stream (a newer one replaces it).
+    static int PlayMusic(Mix_Music* music, bool loop, float volume, uint64_t& serial);
     static void StopVoice(int channel, uint64_t serial);
     static void SetVoiceVolume(int channel, uint64_t serial, float volume);
     static void RegisterSource(AudioSource* s);

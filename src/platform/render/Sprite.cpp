@@ -2,9 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderInternal.h"
@@ -29,12 +30,63 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2
 }
 
 namespace {
-// A length attribute of the <svg> element in pixels; 0 when missing or relative ("100%").
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The quoted value of attribute `name` in an element's start tag; false when it is not there.
+bool AttributeValue(const std::string& tag, const char* name, std::string& value) {
+    const size_t n = std::strlen(name);
+    for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !IsSpace(tag[at - 1])) continue; // part of a longer name ("stroke-width")
+        size_t i = at + n;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string::npos) return false;
+        value = tag.substr(i + 1, close - i - 1);
+        return true;
+    }
+    return false;
+}
+
+// A length attribute of the <svg> element in pixels; 0 when missing or not plain pixels ("100%").
 float SvgLength(const std::string& tag, const char* name) {
-    std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)\\s*(px)?\\s*[\"']");
-    std::smatch m;
-    if (!std::regex_search(tag, m, re)) return 0;
-    return std::strtof(m[1].str().c_str(), nullptr);
+    std::string v;
+    if (!AttributeValue(tag, name, v)) return 0;
+    size_t b = 0, e = v.size();
+    while (b < e && IsSpace(v[b]))
+        ++b;
+    while (e > b && IsSpace(v[e - 1]))
+        --e;
+    if (e - b > 2 && v.compare(e - 2, 2, "px") == 0) e -= 2;
+    while (e > b && IsSpace(v[e - 1]))
+        --e;
+    if (b == e) return 0;
+    for (size_t i = b; i < e; ++i)
+        if (!(std::isdigit((unsigned char)v[i]) || v[i] == '.')) return 0;
+    return std::strtof(v.c_str() + b, nullptr);
+}
+
+// The four numbers of a viewBox ("0 0 120 80" or with commas).
+bool ViewBox(const std::string& tag, float box[4]) {
+    std::string v;
+    if (!AttributeValue(tag, "viewBox", v)) return false;
+    const char* p = v.c_str();
+    for (int k = 0; k < 4; ++k) {
+        while (*p && (IsSpace(*p) || *p == ','))
+            ++p;
+        char* end = nullptr;
+        box[k] = std::strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    return true;
 }
 
 // Size of an SVG document in its own pixels: width/height attributes, else the viewBox.
@@ -47,12 +99,10 @@ bool SvgSize(const std::string& text, float& w, float& h) {
     w = SvgLength(tag, "width");
     h = SvgLength(tag, "height");
     if (w > 0 && h > 0) return true;
-    std::regex vb(
-        "viewBox\\s*=\\s*[\"']\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)");
-    std::smatch m;
-    if (!std::regex_search(tag, m, vb)) return false;
-    w = std::strtof(m[3].str().c_str(), nullptr);
-    h = std::strtof(m[4].str().c_str(), nullptr);
+    float box[4];
+    if (!ViewBox(tag, box)) return false;
+    w = box[2];
+    h = box[3];
     return w > 0 && h > 0;
 }
 
