@@ -48,6 +48,13 @@ TEST(KeyValueStoreDurability, NoCommittedWriteIsLostWhenTheProcessIsKilled) {
             WriteUntilKilled(path, fds[1]);
         }
         close(fds[1]);
+        // The kill lands at a random moment after the writer's first commit of this run, however slow
+        // a loaded machine makes its start.
+        int first;
+        if (read(fds[0], &first, sizeof first) == sizeof first) {
+            committed.insert(first);
+            lastCommitted = first;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(rng)));
         kill(child, SIGKILL);
         int status = 0;
