@@ -1,16 +1,23 @@
-// The four screens a player sees most, rendered headless through the whole game (real main scene,
+// The screens a player sees most, rendered headless through the whole game (real main scene,
 // real levels, fresh data folder) and compared with the checked-in pictures in golden/.
 // LQ_UPDATE_GOLDEN=1 rewrites them after a deliberate change of look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "app/Driver.h"
 #include "app/GameHost.h"
 #include "crosspromo/KScrossinstall.h"
 #include "game/GameController.h"
 #include "game/GameRandom.h"
+#include "level/DragHand.h"
+#include "level/LevelContent.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "support/Golden.h"
 #include "support/TestVideo.h"
@@ -94,6 +101,81 @@ TEST_F(ScreenGolden, LevelList) {
     Run("frames 5\ntap OnClickSelectLevel\nwait 2.5\nexpect screen=list\n");
     Expect("level_list");
 }
+
+// The endings of one level per theme, cut around the hero: the win pose holds that level's prize,
+// and the lose pose shows what caught him (a fish's bite, a zap, a cage, a dog's bite, a sore hand).
+struct EndingCase {
+    int level;
+    const char* trap; // the level's object that catches the hero in the lose ending
+    const char* name;
+};
+
+class EndingGolden : public ScreenGolden, public ::testing::WithParamInterface<EndingCase> {
+  protected:
+    // The picture around the hero (the level's Endings), 4.4 by 5 world units.
+    std::shared_ptr<Texture> AroundTheHero() {
+        auto shot = host_->window()->Capture();
+        GameController* gc = GameController::instance;
+        Transform* endings = gc->currentLevelInstance->transform()->Find("Endings");
+        Camera* cam = Camera::main();
+        if (!shot || !endings || !cam) return nullptr;
+        const Vector3 c = endings->position();
+        const Vector3 lo = cam->WorldToScreenPoint({c.x - 2.2f, c.y - 2.0f, 0});
+        const Vector3 hi = cam->WorldToScreenPoint({c.x + 2.2f, c.y + 3.0f, 0});
+        const int x0 = std::max(0, int(lo.x)), x1 = std::min(shot->width(), int(hi.x));
+        // Screen points count up from the bottom; the capture's rows from the top.
+        const int y0 = std::max(0, shot->height() - int(hi.y)),
+                  y1 = std::min(shot->height(), shot->height() - int(lo.y));
+        std::vector<uint8_t> rgba;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Color p = shot->GetPixel(x, y);
+                for (float v : {p.r, p.g, p.b, p.a})
+                    rgba.push_back(uint8_t(std::lround(v * 255.0f)));
+            }
+        return Texture::FromRGBA(x1 - x0, y1 - y0, rgba.data());
+    }
+};
+
+TEST_P(EndingGolden, WinPoseHoldsTheLevelsPrize) {
+    const EndingCase c = GetParam();
+    Launch(c.level);
+    Run("frames 30\nexpect level=lv" + std::to_string(c.level) + "\n");
+    GameController::instance->DoWin();
+    Run("wait 1.0\n");
+    test::ExpectGolden(AroundTheHero(), "screenshots", std::string("win_") + c.name);
+}
+
+TEST_P(EndingGolden, LoseShowsWhatCaughtTheHero) {
+    const EndingCase c = GetParam();
+    Launch(c.level);
+    Run("frames 30\nexpect level=lv" + std::to_string(c.level) + "\n");
+    GameController* gc = GameController::instance;
+    LevelContent* level = gc->currentLevel;
+    Transform* trap = gc->currentLevelInstance->transform()->Find(c.trap);
+    ASSERT_TRUE(trap) << c.trap;
+    // What the hand's contact does: the trap's tag picks the lose variant, then the hand loses.
+    GameObject* tagged = trap->gameObject();
+    for (Transform* t : trap->gameObject()->GetComponentsInChildren<Transform>(true))
+        if (t->gameObject()->CompareTag("Player2") || t->gameObject()->CompareTag("Player3"))
+            tagged = t->gameObject();
+    level->modelClose = tagged->CompareTag("Player2");
+    level->modelClose2 = tagged->CompareTag("Player3");
+    level->NoteCaughtBy(tagged);
+    DragHand* hand = gc->currentLevelInstance->GetComponentInChildren<DragHand>();
+    ASSERT_TRUE(hand);
+    hand->Thua();
+    Run("wait 1.2\n");
+    test::ExpectGolden(AroundTheHero(), "screenshots", std::string("lose_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneLevelPerTheme, EndingGolden,
+    ::testing::Values(EndingCase{2, "Tank", "home_fish"}, EndingCase{13, "Fence", "museum_laser"},
+                      EndingCase{23, "Pond", "park_piranha"}, EndingCase{33, "Cage", "bank_alarm"},
+                      EndingCase{41, "Dog", "farm_dog"}, EndingCase{51, "Crate", "harbour_crate"},
+                      EndingCase{61, "Cannon", "ice_snow"}, EndingCase{72, "Spotlight", "heist_lamp"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lq
