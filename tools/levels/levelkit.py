@@ -169,7 +169,8 @@ def hand_rig_prefab():
 def hint_hand_prefab():
     return node("HintHand", active=False, comps=[
         {"type": "handHint", "CheckHint": True},
-        {"type": "PolylineRenderer", "startWidth": 0.05, "endWidth": 0.05, "color": "#fff3a0",
+        # A strong orange line, wide enough to follow on the pale rooms and the dark ones alike.
+        {"type": "PolylineRenderer", "startWidth": 0.13, "endWidth": 0.13, "color": "#ff6a2b",
          "useWorldSpace": False, "sortingLayerName": "Effects", "sortingOrder": -4},
     ], children=[])
 
@@ -283,6 +284,42 @@ def stt_prefab():
 # Animation data (skeleton format of platform/anim/SkeletonData.h).
 
 
+def win_sparkles(d):
+    """The three sparkles around the win pose pulse out of step over an animation of d seconds."""
+    return {
+        "sparkleA": {"scale": [[0, 0.4, 0.4], [r(d / 2), 1.2, 1.2], [d, 0.4, 0.4]]},
+        "sparkleB": {"scale": [[0, 1.1, 1.1], [r(d / 2), 0.3, 0.3], [d, 1.1, 1.1]]},
+        "sparkleC": {"scale": [[0, 0.6, 0.6], [r(d / 3), 1.0, 1.0], [d, 0.6, 0.6]]},
+    }
+
+
+# The hero's win moves: (duration, the "pose" part's timelines).
+WIN_MOVES = {
+    "cheer": (0.9, {"pose": {"position": [[0, 0, 0], [0.45, 0, 0.12], [0.9, 0, 0]],
+                             "rotation": [[0, 0], [0.45, -2], [0.9, 0]]}}),
+    "jump": (0.9, {"pose": {"position": [[0, 0, 0], [0.25, 0, 0.38], [0.5, 0, 0], [0.9, 0, 0]],
+                            "scale": [[0, 1, 1], [0.5, 1, 1], [0.58, 1.08, 0.9], [0.7, 1, 1]]}}),
+    "sway": (1.2, {"pose": {"rotation": [[0, -7], [0.6, 7], [1.2, -7]]}}),
+    "hop": (1.1, {"pose": {"position": [[0, 0, 0], [0.15, 0, 0.2], [0.3, 0, 0], [0.45, 0, 0.2], [0.6, 0, 0],
+                                        [1.1, 0, 0]]}}),
+    "lift": (1.0, {"pose": {"scale": [[0, 1, 1], [0.5, 1.07, 1.07], [1.0, 1, 1]],
+                            "position": [[0, 0, 0], [0.5, 0, 0.08], [1.0, 0, 0]]}}),
+    "shimmy": (0.8, {"pose": {"position": [[0, -0.1, 0], [0.2, 0.1, 0.05], [0.4, -0.1, 0], [0.6, 0.1, 0.05],
+                                           [0.8, -0.1, 0]],
+                              "rotation": [[0, 3], [0.2, -3], [0.4, 3], [0.6, -3], [0.8, 3]]}}),
+    "rock": (2.0, {"pose": {"rotation": [[0, -4], [1.0, 4], [2.0, -4]],
+                            "position": [[0, 0, 0], [0.5, 0, 0.1], [1.0, 0, 0], [1.5, 0, 0.1], [2.0, 0, 0]]}}),
+    "shiver": (0.6, {"pose": {"rotation": [[0, -2], [0.1, 2], [0.2, -2], [0.3, 2], [0.4, -2], [0.6, 0]],
+                              "position": [[0, 0, 0], [0.3, 0, 0.1], [0.6, 0, 0]]}}),
+    "sneak": (1.2, {"pose": {"scale": [[0, 1, 1], [0.3, 1.03, 0.92], [0.6, 1, 1], [1.2, 1, 1]],
+                             "position": [[0, 0, 0], [0.3, 0.08, -0.05], [0.6, 0, 0.15], [0.8, 0, 0], [1.2, 0, 0]]}}),
+}
+
+# The win move of each theme.
+WIN_POSE = {"kitchen": "cheer", "house": "jump", "museum": "sway", "park": "hop", "bank": "lift",
+            "farm": "shimmy", "harbour": "rock", "ice": "shiver", "heist": "sneak"}
+
+
 def anims():
     hand = "sprites/common/tutorial_hand.svg"
     press = "sprites/common/tutorial_hand_press.svg"
@@ -312,14 +349,9 @@ def anims():
             {"name": "sparkleB", "sprite": "sprites/common/sparkle.svg", "position": [1.2, 1.2]},
             {"name": "sparkleC", "sprite": "sprites/common/sparkle.svg", "position": [0.9, -0.6]},
         ],
-        "animations": {
-            "cheer": {"duration": 0.9, "parts": {
-                "pose": {"position": [[0, 0, 0], [0.45, 0, 0.12], [0.9, 0, 0]],
-                         "rotation": [[0, 0], [0.45, -2], [0.9, 0]]},
-                "sparkleA": {"scale": [[0, 0.4, 0.4], [0.45, 1.2, 1.2], [0.9, 0.4, 0.4]]},
-                "sparkleB": {"scale": [[0, 1.1, 1.1], [0.45, 0.3, 0.3], [0.9, 1.1, 1.1]]},
-                "sparkleC": {"scale": [[0, 0.6, 0.6], [0.3, 1.0, 1.0], [0.9, 0.6, 0.6]]}}},
-        },
+        # A pose of its own for each theme (WIN_POSE); the prize part follows the pose.
+        "animations": {name: {"duration": d, "parts": dict(pose, **win_sparkles(d))}
+                       for name, (d, pose) in WIN_MOVES.items()},
     }
     caught = {
         "parts": [{"name": "cage", "sprite": "sprites/hero/lose_caught.svg", "position": [0, 0]}],
@@ -440,7 +472,8 @@ class Level:
         kids.append(node("Hero", prefab="prefabs/Hero", pos=self.hero))
         # The hero cheers with this level's own prize.
         kids.append(node("Endings", prefab="prefabs/Endings", pos=self.hero, overrides={
-            "WinPose": {"components": [{"type": "SkeletonAnimation", "attachment": self.target_sprite}]}}))
+            "WinPose": {"components": [{"type": "SkeletonAnimation", "attachment": self.target_sprite,
+                                        "AnimationName": WIN_POSE.get(self.theme, "cheer")}]}}))
         hand_over = {"transform": {"position": P(*self.hand)},
                      "components": [{"type": "DragHand", "Lvme": ".", "ObjectHint": "HintHand",
                                      "Tutorial": "Tutorial/Pointer" if self.tutorial else None}]}

@@ -69,8 +69,8 @@ def fish_bites(L):
 
     def built():
         root = build()
-        find_child(root, "Endings")["overrides"] = {"LoseBitten": {"components": [
-            {"type": "SpriteRenderer", "sprite": "sprites/park/lose_piranha.svg"}]}}
+        find_child(root, "Endings").setdefault("overrides", {})["LoseBitten"] = {"components": [
+            {"type": "SpriteRenderer", "sprite": "sprites/park/lose_piranha.svg"}]}
         return root
     L.build = built
 
