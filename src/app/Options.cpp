@@ -26,6 +26,7 @@ Usage: larkenquest [options]
   --record-hint N        play level N in hint-recording mode; the retraction path is saved into
                          the level template as its hint path
   --resources DIR        read the packaged resources from DIR
+  --quit-after-frames N  in a window: quit after N frames (times a start to its first frames)
   --set KEY=VALUE        change a setting (repeatable), e.g. --set ads.fill=0.5
                          (ads.interstitial.latency, ads.video.length, ads.reward.fail, links.store,
                          remoteconfig.url, share.dir, url.open … ; also read from DATA/settings.json)
@@ -84,6 +85,10 @@ Options Options::Parse(int argc, char** argv) {
             std::string v = need(i, a);
             o.recordHint = std::atoi(v.c_str());
             if (o.recordHint <= 0) o.errors.push_back("--record-hint expects a level number");
+        } else if (a == "--quit-after-frames") {
+            std::string v = need(i, a);
+            o.quitAfterFrames = std::atoi(v.c_str());
+            if (o.quitAfterFrames <= 0) o.errors.push_back("--quit-after-frames expects a frame count");
         } else if (a == "--size") {
             std::string v = need(i, a);
             if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 90 || o.height < 160)

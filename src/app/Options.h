@@ -15,6 +15,7 @@ struct Options {
     int width = 540, height = 960;
     int levelFrom = 1, levelTo = 0; ///< autoplay range; 0 = the last shipped level
     int recordHint = 0;             ///< level to play in hint-recording mode (0 = off)
+    int quitAfterFrames = 0;        ///< window: quit after this many frames (start-up timing; 0 = off)
     std::string dataDir;            ///< empty: the XDG data folder
     std::string script;             ///< headless driver script
     std::string resources;          ///< resource folder override

@@ -96,6 +96,10 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "larkenquest: --headless needs --script FILE or --autoplay\n");
         return 2;
     }
+    if (o.quitAfterFrames > 0) {
+        int frames = 0;
+        host.afterFrame = [&] { return ++frames < o.quitAfterFrames; };
+    }
     return host.RunWindowLoop();
 }
 
