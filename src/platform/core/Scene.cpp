@@ -36,7 +36,9 @@ void Scene::AddObject(GameObject* go) {
     go->scene_ = this;
     go->sceneIndex_ = objects_.size();
     objects_.emplace_back(go);
-    RegisterBehaviour(go->transform());
+    // A transform has no frame calls: it keeps its place in creation order but stays off the
+    // per-frame list, which every update pass walks.
+    go->transform()->sequence_ = nextSequence_++;
 }
 
 void Scene::RegisterBehaviour(Component* c) {

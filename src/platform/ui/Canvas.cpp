@@ -32,8 +32,29 @@ LQ_REFLECT(Canvas) {
         .field("overrideSorting", &Canvas::overrideSorting);
 }
 
-Canvas::Canvas() = default;
-Canvas::~Canvas() = default;
+namespace {
+// Every live canvas: finding canvases walks this short list, not every component of the scene.
+std::vector<Canvas*>& Live() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+
+// Whether an enabled canvas sits on `go` (what a parent canvas is for nesting).
+Canvas* EnabledCanvasOn(const GameObject* go) {
+    for (Canvas* c : Live())
+        if (c->gameObject() == go && c->enabled()) return c;
+    return nullptr;
+}
+} // namespace
+
+Canvas::Canvas() {
+    Live().push_back(this);
+}
+
+Canvas::~Canvas() {
+    auto& all = Live();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
@@ -44,16 +65,14 @@ void Canvas::Awake() {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (auto* c : t->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) return false;
+        if (EnabledCanvasOn(t->gameObject())) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (auto* c : t->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) root = c;
+        if (Canvas* c = EnabledCanvasOn(t->gameObject())) root = c;
     return root;
 }
 
@@ -122,8 +141,15 @@ void Canvas::UpdateRootRect() {
 void Canvas::ForceUpdateCanvases() {
     Scene* scene = Scene::Current();
     if (!scene) return;
-    for (Canvas* c : scene->FindObjectsOfType<Canvas>())
+    // A copy: laying out never makes canvases, but a layout callback might.
+    std::vector<Canvas*> all = Live();
+    for (Canvas* c : all) {
+        GameObject* go = c->gameObject();
+        if (!go || go->scene() != scene || go->IsDestroying() || c->IsDestroying() ||
+            !go->activeInHierarchy())
+            continue;
         if (c->enabled() && c->isRootCanvas()) c->UpdateLayout();
+    }
 }
 
 bool Canvas::drawVisible() const {
