@@ -95,7 +95,7 @@ int RunAutoplay(GameHost& host, int from, int to) {
             ++lost;
             break;
         }
-        double loadedAt = Time::timeAsDouble;
+        double loadedAt = Time::timeAsDouble();
         // An interstitial may come up over the new level (from level 4 on): close it as a player would.
         driver.StepFrames(30);
         ClearCovers(driver);
@@ -103,11 +103,11 @@ int RunAutoplay(GameHost& host, int from, int to) {
         // 5-second cycle of the level's own clock every time (3 s in, or 8 s, 13 s… when an ad
         // held it up), where every level's timing window is open (the street of level 4 is the
         // narrowest), so a run never depends on how long the ad or the fade took.
-        double since = Time::timeAsDouble - loadedAt;
+        double since = Time::timeAsDouble() - loadedAt;
         double setOff = 3.0 + 5.0 * std::max(0.0, std::ceil((since - 3.0 - 1e-6) / 5.0));
         WaitFor(driver, float(setOff - since) + 0.1f,
-                [&] { return Time::timeAsDouble - loadedAt >= setOff - 1e-6; });
-        double start = Time::timeAsDouble;
+                [&] { return Time::timeAsDouble() - loadedAt >= setOff - 1e-6; });
+        double start = Time::timeAsDouble();
         SolverBot bot(driver);
         if (!bot.Solve(error)) {
             std::printf("level %d: lost (%s)\n", level, error.c_str());
@@ -115,7 +115,7 @@ int RunAutoplay(GameHost& host, int from, int to) {
             continue;
         }
         WaitFor(driver, 30.0f, [] { return DriverHooks::LevelBlocked(); });
-        double decided = Time::timeAsDouble;
+        double decided = Time::timeAsDouble();
         // An ad asked for at the end of the level holds the popup back until it is closed.
         bool popup = WaitFor(driver, 5.0f, [&] {
             if (!DriverHooks::AdOverlayName().empty()) ClearCovers(driver);

@@ -110,7 +110,7 @@ void Driver::TrackBlocked() {
     auto* gc = GameController::instance.get();
     LevelContent* lc = gc ? gc->currentLevel.get() : nullptr;
     if (lc && lc->BlockLv) {
-        if (blockedAt_ < 0) blockedAt_ = Time::timeAsDouble;
+        if (blockedAt_ < 0) blockedAt_ = Time::timeAsDouble();
     } else {
         blockedAt_ = -1;
     }
@@ -172,8 +172,8 @@ bool Driver::ClickPath(const std::string& path, std::string& error) {
 
 nlohmann::json Driver::State() const {
     nlohmann::json s;
-    s["t"] = std::round(Time::timeAsDouble * 1000.0) / 1000.0;
-    s["frame"] = Time::frameCount;
+    s["t"] = std::round(Time::timeAsDouble() * 1000.0) / 1000.0;
+    s["frame"] = Time::frameCount();
     auto* gc = GameController::instance.get();
     auto* ui = UIController::instance.get();
     s["screen"] = DriverHooks::ScreenName();

@@ -19,7 +19,7 @@
 #include "platform/services/Settings.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/tween/Tween.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace lq {
 
@@ -35,7 +35,7 @@ GameHost::GameHost(const Options& options) : options_(options) {
 GameHost::~GameHost() {
     TearDownScene();
     Services::Stop();
-    KeyValueStore::Default().OpenMemory();
+    if (storeInstalled_) PlayerPrefs::Use(previousStore_);
     window_.reset();
     AudioSystem::SetDeviceAllowed(true);
 }
@@ -64,7 +64,9 @@ bool GameHost::Start() {
         // Frame by frame on the fixed step: every picture the same at every run.
         VideoPlayer::SetWaitForFrames(true);
     }
-    KeyValueStore::Default().Open(AppFolders::JoinPath(dataDir_, "progress.db"));
+    store_.Open(AppFolders::JoinPath(dataDir_, "progress.db"));
+    previousStore_ = PlayerPrefs::Use(&store_);
+    storeInstalled_ = true;
     if (progressLevel_ > 0) {
         if (SectionSettings::LastLevel() < progressLevel_) SectionSettings::SetLastLevel(progressLevel_);
         SectionSettings::SetCurrentLevel(progressLevel_);
@@ -108,15 +110,14 @@ void GameHost::BuildScene() {
 
 void GameHost::TearDownScene() {
     engine_.SetScene(nullptr);
-    scene_.reset();
-    Tweens::KillAll();
+    scene_.reset(); // its tweens end with it
 }
 
 void GameHost::Restart() {
     // As a crash would: nothing is saved on the way out; the store already holds every write.
     TearDownScene();
     Services::Stop();
-    KeyValueStore::Default().Open(AppFolders::JoinPath(dataDir_, "progress.db"));
+    store_.Open(AppFolders::JoinPath(dataDir_, "progress.db"));
     Services::StartLocal(dataDir_);
     BuildScene();
 }

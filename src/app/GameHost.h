@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace lq {
 
@@ -13,7 +14,8 @@ class Window;
 class SdlInputSource;
 
 /// Everything one run of the game needs: data folder, store, settings, services, the window (or a
-/// headless surface), the scene with its engine systems, and the main scene content.
+/// headless surface), the scene with its engine systems, and the main scene content. From Start
+/// until it is destroyed its store is the one PlayerPrefs uses; the one before comes back after.
 /// `Restart` tears the scene down as a crash would (nothing is saved on the way) and builds it again
 /// on the same data folder.
 class GameHost {
@@ -47,6 +49,9 @@ class GameHost {
 
     Options options_;
     std::string dataDir_;
+    KeyValueStore store_;
+    KeyValueStore* previousStore_ = nullptr;
+    bool storeInstalled_ = false;
     std::unique_ptr<Window> window_;
     Engine engine_;
     std::unique_ptr<Scene> scene_;

@@ -111,7 +111,7 @@ Routine SoundManager::IEFadeInSound(Ref<AudioSource> source, float duration, Cal
     const float half = duration / 2;
     float t = 0;
     while (t < half) {
-        t += Time::deltaTime;
+        t += Time::deltaTime();
         if (AudioSource* s = source) s->volume = Mathf::Lerp(volSound, 0, t / half);
         co_await NextFrame();
     }
@@ -119,7 +119,7 @@ Routine SoundManager::IEFadeInSound(Ref<AudioSource> source, float duration, Cal
     Invoke(callback);
     t = 0;
     while (t < half) {
-        t += Time::deltaTime;
+        t += Time::deltaTime();
         if (AudioSource* s = source) s->volume = Mathf::Lerp(0, volSound, t / half);
         co_await NextFrame();
     }

@@ -26,23 +26,23 @@ void FPSComponent::Start() {
 
 Routine FPSComponent::FPS() {
     for (;;) {
-        int64_t lastFrames = Time::frameCount;
-        double lastTime = Time::realtimeSinceStartup;
+        int64_t lastFrames = Time::frameCount();
+        double lastTime = Time::realtimeSinceStartup();
         co_await WaitSeconds(frequency);
-        double elapsed = Time::realtimeSinceStartup - lastTime;
+        double elapsed = Time::realtimeSinceStartup() - lastTime;
         if (elapsed <= 0) continue;
-        int rate = RoundHalfEven(double(Time::frameCount - lastFrames) / elapsed);
+        int rate = RoundHalfEven(double(Time::frameCount() - lastFrames) / elapsed);
         if (rate != 0) framesPerSec_ = 70 / rate;
     }
 }
 
 void FPSDisplay::Start() {
-    Time::targetFrameRate = 60;
+    Time::SetTargetFrameRate(60);
     GameObject::DontDestroyOnLoad(gameObject());
 }
 
 void FPSDisplay::Update() {
-    deltaTime += (Time::deltaTime - deltaTime) * 0.1f;
+    deltaTime += (Time::deltaTime() - deltaTime) * 0.1f;
 }
 
 std::string FPSDisplay::LabelText(float dt) {

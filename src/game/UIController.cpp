@@ -50,7 +50,7 @@ constexpr float kFadeTime = 0.5f;
 
 void UIController::Awake() {
     if (!instance) instance = this;
-    Time::targetFrameRate = 60;
+    Time::SetTargetFrameRate(60);
 }
 
 void UIController::Start() {
@@ -137,7 +137,7 @@ Routine UIController::FadeIn(Ref<Image> image, float time, Callback callback) {
         if (!image) co_return;
         c.a = Mathf::Lerp(0, target, elapsed / time);
         image->color = c;
-        elapsed += Time::deltaTime;
+        elapsed += Time::deltaTime();
         co_await NextFrame();
     }
     if (!image) co_return;
@@ -156,7 +156,7 @@ Routine UIController::FadeOut(Ref<Image> image, float time, Callback onComplete)
         c.a = Mathf::Lerp(start, 0, Mathf::Clamp01(progress));
         image->color = c;
         co_await NextFrame();
-        progress += Time::deltaTime / time;
+        progress += Time::deltaTime() / time;
     } while (progress < 1);
     Invoke(onComplete);
 }

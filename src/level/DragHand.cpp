@@ -124,7 +124,7 @@ void DragHand::Update() {
     Transform* t = transform();
 
     if (move) {
-        speednow = movementSpeed * Time::deltaTime;
+        speednow = movementSpeed * Time::deltaTime();
         Vector2 p = Vector2::MoveTowards(t->position().xy(), posmoveve, speednow);
         t->SetPosition({p.x, p.y, 0});
         if (handShow && posCotay && handShow->positionCount() > 0)
@@ -154,7 +154,7 @@ void DragHand::Update() {
         myPosition = t->position().xy();
         direction = playerLook - myPosition;
         // The pull grows with the distance left; the drag has no speed cap.
-        Vector2 v = direction * 500.0f * Time::deltaTime;
+        Vector2 v = direction * 500.0f * Time::deltaTime();
         if (rdMe) {
             rdMe->SetVelocity({v.x, v.y, 0});
             if (!checkkeutay && rdMe->velocity().sqrMagnitude() >= 1e-10f) {
@@ -189,7 +189,7 @@ void DragHand::LateUpdate() {
     if (Vector2::Distance(s1.xy(), s2.xy()) <= 0.2f) return;
     float angle = std::atan2(s2.y - s1.y, s2.x - s1.x) * 57.29578f;
     Quaternion wanted = Quaternion::Euler(0, 0, angle);
-    t->SetRotation(Quaternion::Lerp(t->rotation(), wanted, Time::deltaTime * 13.0f));
+    t->SetRotation(Quaternion::Lerp(t->rotation(), wanted, Time::deltaTime() * 13.0f));
 }
 
 void DragHand::SetArmTexture(const std::shared_ptr<Texture>& texture) {

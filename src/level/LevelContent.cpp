@@ -215,7 +215,7 @@ Routine LevelContent::chaychay(Ref<SkeletonAnimation> nv, float time, bool model
             nv->SetAlpha(counter / time);
             co_await NextFrame();
             if (!nv) co_return;
-            counter += Time::deltaTime;
+            counter += Time::deltaTime();
         }
         nv->SetAlpha(1);
         // Restart the animation so it plays from its first frame as it becomes fully visible.
@@ -227,7 +227,7 @@ Routine LevelContent::chaychay(Ref<SkeletonAnimation> nv, float time, bool model
             nv->SetAlpha(value);
             co_await NextFrame();
             if (!nv) co_return;
-            value -= Time::deltaTime / time;
+            value -= Time::deltaTime() / time;
             if (value <= 0) {
                 nv->SetAlpha(0);
                 co_return;

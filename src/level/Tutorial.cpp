@@ -37,7 +37,7 @@ void Tutorial::Update() {
     if (animMe) animMe->gameObject()->SetActive(true);
     if (!target) return;
     Vector2 to = target->position().xy();
-    Vector2 p = Vector2::MoveTowards(transform()->position().xy(), to, speednow * Time::deltaTime);
+    Vector2 p = Vector2::MoveTowards(transform()->position().xy(), to, speednow * Time::deltaTime());
     transform()->SetPosition({p.x, p.y, 0});
     if (Vector2::Distance(p, to) <= 0.05f) SetTarget();
 }

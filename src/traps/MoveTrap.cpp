@@ -45,12 +45,12 @@ void MoveTrap::Update() {
     if (!trapMove) return;
     if (contacRotate) {
         GameObject* spun = trapRotate ? trapRotate.get() : trapMove.get();
-        spun->transform()->Rotate({0, 0, Time::deltaTime * speed * float(dir) * 250.0f});
+        spun->transform()->Rotate({0, 0, Time::deltaTime() * speed * float(dir) * 250.0f});
     }
     if (contacMove && target) {
         Transform* moved = trapMove->transform();
         Vector2 goal = target->transform()->position().xy();
-        Vector2 now = Vector2::MoveTowards(moved->position().xy(), goal, speed * Time::deltaTime);
+        Vector2 now = Vector2::MoveTowards(moved->position().xy(), goal, speed * Time::deltaTime());
         moved->SetPosition({now.x, now.y, 0});
         if (Vector2::Distance(now, goal) <= 0.005f) Reverse();
     }

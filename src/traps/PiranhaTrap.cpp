@@ -40,7 +40,7 @@ Routine PiranhaTrap::IEUpdate() {
         if (!fish || !posUp || !posDown || !posZero) co_return;
         Transform* f = fish->transform();
         // Along its own up axis: a negated scale flips the picture, not the direction of travel.
-        f->Translate(f->up() * (direction * moveSpeed * Time::deltaTime));
+        f->Translate(f->up() * (direction * moveSpeed * Time::deltaTime()));
         float y = f->position().y;
         if (y >= posUp->transform()->position().y && direction == 1) {
             direction = -1;
@@ -60,7 +60,7 @@ Routine PiranhaTrap::IEUpdate() {
             else if (direction == 1 && y >= water)
                 fishCollider->SetEnabled(true);
         }
-        currentTime -= Time::deltaTime;
+        currentTime -= Time::deltaTime();
         if (currentTime <= 0) {
             fish->sprite = fish->sprite == fishSprite1 ? fishSprite2 : fishSprite1;
             currentTime = timeSwapSprite;

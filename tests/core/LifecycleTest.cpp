@@ -101,9 +101,9 @@ struct Waiter : Component {
     std::vector<double> times;
     Routine Run(float s) {
         co_await WaitSeconds(s);
-        times.push_back(Time::timeAsDouble);
+        times.push_back(Time::timeAsDouble());
         co_await NextFrame();
-        times.push_back(Time::timeAsDouble);
+        times.push_back(Time::timeAsDouble());
     }
 };
 } // namespace

@@ -23,7 +23,7 @@ TEST(Launch, FreshInstallOpensLevelOneWithPlayMusicAndTheHintShown) {
     h.Launch();
     ASSERT_NE(h.gc(), nullptr);
     EXPECT_EQ(h.gc()->currentLevelID, 1);
-    EXPECT_EQ(Time::targetFrameRate, 60);
+    EXPECT_EQ(Time::targetFrameRate(), 60);
     ASSERT_NE(h.Level(), nullptr);
     EXPECT_EQ(h.gc()->currentLevelInstance.get(), h.Level());
     EXPECT_EQ(h.ui()->currentState, UIController::State::Play);

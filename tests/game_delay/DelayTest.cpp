@@ -100,10 +100,10 @@ TEST_F(Delays, TweenDelayIsNeverInsideTheCallAndOutlivesItsCaller) {
 TEST_F(Delays, SameTimeDelaysFireInTheSameFrame) {
     int64_t a = -1, b = -1, c = -1;
     TaskUtil::Delay(
-        host, [&] { a = Time::frameCount; }, 0.3f);
+        host, [&] { a = Time::frameCount(); }, 0.3f);
     TaskUtil::Delay(
-        host, [&] { b = Time::frameCount; }, 0.3f);
-    Utility::Delay([&] { c = Time::frameCount; }, 0.3f);
+        host, [&] { b = Time::frameCount(); }, 0.3f);
+    Utility::Delay([&] { c = Time::frameCount(); }, 0.3f);
     scene.Advance(0.5f);
     EXPECT_NE(a, -1);
     EXPECT_EQ(a, b);

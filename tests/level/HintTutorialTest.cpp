@@ -32,7 +32,7 @@ class TutorialPointer : public SceneTest {
     Vector3 pos() const { return root->transform()->position(); }
     bool handShown() const { return anim->gameObject()->activeSelf(); }
     // Advances to `t` seconds after the pointer was shown.
-    void At(float t) { scene.Advance(t - float(Time::timeAsDouble - shownAt)); }
+    void At(float t) { scene.Advance(t - float(Time::timeAsDouble() - shownAt)); }
     double shownAt = 0;
 };
 
@@ -41,7 +41,7 @@ class TutorialPointer : public SceneTest {
 TEST_F(TutorialPointer, OneDemonstrationCycleAndTheNext) {
     // Two points 1 unit apart at 10 units/s: the drag takes 0.1 s.
     Build({{0, 0, 0}, {1, 0, 0}}, 10);
-    shownAt = Time::timeAsDouble;
+    shownAt = Time::timeAsDouble();
     EXPECT_FALSE(handShown());
     EXPECT_EQ(pos(), (Vector3{0, 0, 0})); // at the press point, on the play plane
     EXPECT_EQ(tut->idmove, 0);
@@ -83,7 +83,7 @@ TEST_F(TutorialPointer, OneDemonstrationCycleAndTheNext) {
 
 TEST_F(TutorialPointer, VisitsEveryPointInOrder) {
     Build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 20);
-    shownAt = Time::timeAsDouble;
+    shownAt = Time::timeAsDouble();
     At(1.16f + 0.06f); // moving toward the second point
     EXPECT_EQ(pos().y, 0);
     float maxY = 0, lastX = 1;
@@ -105,7 +105,7 @@ TEST_F(TutorialPointer, HidingStopsTheCycleAndShowingRestartsItFromThePress) {
     root->SetActive(false); // the player pressed
     scene.Advance(2.0f);
     root->SetActive(true); // released
-    shownAt = Time::timeAsDouble;
+    shownAt = Time::timeAsDouble();
     EXPECT_FALSE(handShown());
     EXPECT_EQ(pos(), (Vector3{0, 0, 0}));
     EXPECT_FALSE(tut->move);

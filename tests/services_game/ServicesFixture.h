@@ -149,7 +149,7 @@ class ServicesTest : public ::testing::Test {
     }
     /// Steps until game time has reached `t` seconds.
     void AdvanceTo(double t) {
-        while (lq::Time::timeAsDouble + 1e-9 < t)
+        while (lq::Time::timeAsDouble() + 1e-9 < t)
             Step();
     }
     /// Steps frames while `done` is false, for work that waits on another thread's I/O (a

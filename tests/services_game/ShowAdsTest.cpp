@@ -130,7 +130,7 @@ TEST_F(ShowAdsTest, TimeradZeroShowsEveryReadyInterstitial) {
     AdvanceTo(1.1);
     EXPECT_TRUE(RequestShows());
     CloseInterstitial();
-    AdvanceTo(lq::Time::timeAsDouble + 1.1);
+    AdvanceTo(lq::Time::timeAsDouble() + 1.1);
     EXPECT_TRUE(RequestShows()) << "right after the close, once the next one has loaded";
 }
 
@@ -139,7 +139,7 @@ TEST_F(ShowAdsTest, NegativeReferenceTimeSkipsTheCheckUntilTheNextReset) {
     showAds->settimeshowad(-1);
     EXPECT_TRUE(RequestShows()) << "2 s after start, interval check off";
     CloseInterstitial();
-    AdvanceTo(lq::Time::timeAsDouble + 2);
+    AdvanceTo(lq::Time::timeAsDouble() + 2);
     EXPECT_FALSE(RequestShows()) << "the close restored the interval";
 }
 

@@ -246,5 +246,20 @@ TEST(PlayerPrefs, UsesTheDefaultStoreAndOpenMemoryStartsAfresh) {
     EXPECT_EQ(PlayerPrefs::GetString("adsInfor0", "none"), "none");
 }
 
+// A program's own store takes the calls while it is installed; the default one is untouched and
+// takes them again afterwards.
+TEST(PlayerPrefs, AnInstalledStoreTakesTheCallsUntilThePreviousOneIsBack) {
+    KeyValueStore::Default().OpenMemory();
+    PlayerPrefs::SetInt("level", 3);
+    KeyValueStore own;
+    KeyValueStore* previous = PlayerPrefs::Use(&own);
+    EXPECT_EQ(&PlayerPrefs::Store(), &own);
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+    PlayerPrefs::SetInt("level", 9);
+    EXPECT_EQ(own.GetInt("level"), 9);
+    EXPECT_EQ(PlayerPrefs::Use(previous), &own);
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
+}
+
 } // namespace
 } // namespace lq

@@ -105,11 +105,11 @@ TEST_F(LevelTrapsTest, BombChainExplodesEachOnceEvenWhenTheyListEachOther) {
     EXPECT_FALSE(lone.blast->activeSelf());
 
     // Flash: grows after 0.1 s, bounces to 2 within 0.3 s, then snaps back to nothing.
-    RunUntil(Time::timeAsDouble + 0.05);
+    RunUntil(Time::timeAsDouble() + 0.05);
     EXPECT_EQ(a.effect->transform()->localScale(), Vector3(0, 0, 0));
-    RunUntil(Time::timeAsDouble + 0.15);
+    RunUntil(Time::timeAsDouble() + 0.15);
     EXPECT_GT(a.effect->transform()->localScale().x, 0);
-    RunUntil(Time::timeAsDouble + 0.3);
+    RunUntil(Time::timeAsDouble() + 0.3);
     EXPECT_EQ(a.effect->transform()->localScale(), Vector3(0, 0, 0));
     EXPECT_EQ(a.sprite->color.a, 0);
 
@@ -217,7 +217,7 @@ TEST_F(LevelTrapsTest, SnowCannonBlowsOnEveryTouch) {
     Toucher("HandFind", {0, 0, 0}, true);
     scene.Frames(2);
     EXPECT_FALSE(box->enabled());
-    RunUntil(Time::timeAsDouble + 0.3);
+    RunUntil(Time::timeAsDouble() + 0.3);
     EXPECT_EQ(snow->transform()->localScale(), Vector3(0.98f, 0.95f, 0));
 
     // No guard: a later call starts the tween again toward the same scale.
@@ -225,7 +225,7 @@ TEST_F(LevelTrapsTest, SnowCannonBlowsOnEveryTouch) {
     box->SetEnabled(true);
     gun->HitMe();
     EXPECT_FALSE(box->enabled());
-    RunUntil(Time::timeAsDouble + 0.3);
+    RunUntil(Time::timeAsDouble() + 0.3);
     EXPECT_EQ(snow->transform()->localScale(), Vector3(0.98f, 0.95f, 0));
 }
 
@@ -243,10 +243,10 @@ TEST_F(LevelTrapsTest, FistPunchesAndIsArmedAgainAfterPointSevenSeconds) {
     ASSERT_EQ(td->boxme.get(), box);
 
     GameObject* hand = Toucher("HandFind", {0, 0, 0}, true);
-    while (!td->CheckVa && Time::timeAsDouble < 5)
+    while (!td->CheckVa && Time::timeAsDouble() < 5)
         scene.Step(1.0f / 60.0f);
     ASSERT_TRUE(td->CheckVa);
-    const double touched = Time::timeAsDouble;
+    const double touched = Time::timeAsDouble();
     EXPECT_FALSE(box->enabled());
     // Away again: a hand still inside when the collider comes back on would set it off at once.
     hand->transform()->SetPosition({9, 9, 0});
@@ -335,7 +335,7 @@ TEST_F(LevelTrapsTest, KitchenFishSwitchesCollidersAtItsThresholds) {
 
     // Rising to y facing up: each collider comes on at its own threshold.
     auto riseUntil = [&](float y) {
-        while (fishGo->transform()->localPosition().y < y && Time::timeAsDouble < 6)
+        while (fishGo->transform()->localPosition().y < y && Time::timeAsDouble() < 6)
             scene.Step(1.0f / 60.0f);
     };
     riseUntil(0.45f);
@@ -353,7 +353,7 @@ TEST_F(LevelTrapsTest, KitchenFishSwitchesCollidersAtItsThresholds) {
     RunUntil(4.6);
     EXPECT_EQ(fishGo->transform()->localScale().y, -1);
     auto sinkUntil = [&](float y) {
-        while (fishGo->transform()->localPosition().y > y && Time::timeAsDouble < 9)
+        while (fishGo->transform()->localPosition().y > y && Time::timeAsDouble() < 9)
             scene.Step(1.0f / 60.0f);
     };
     sinkUntil(0.75f);

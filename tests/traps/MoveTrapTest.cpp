@@ -132,11 +132,11 @@ TEST_F(CarTest, DrivesLinearlyAndRestartsEveryFiveSeconds) {
 
     std::vector<double> jumps;
     float last = car->transform()->position().x;
-    while (Time::timeAsDouble < 16) {
+    while (Time::timeAsDouble() < 16) {
         scene.Step(1.0f / 60.0f);
         float x = car->transform()->position().x;
         if (x < last - 1) {
-            jumps.push_back(Time::timeAsDouble);
+            jumps.push_back(Time::timeAsDouble());
             EXPECT_FLOAT_EQ(x, -3);
             EXPECT_FLOAT_EQ(car->transform()->position().y, 2);
         }

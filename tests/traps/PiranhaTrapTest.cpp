@@ -87,10 +87,10 @@ TEST_F(PiranhaTest, SpriteAlternatesEveryQuarterSecondWhileMoving) {
     RunUntil(2.01);
     std::vector<double> swaps;
     auto last = fish->sprite;
-    while (Time::timeAsDouble < 3.5) {
+    while (Time::timeAsDouble() < 3.5) {
         scene.Step(1.0f / 60.0f);
         if (fish->sprite != last) {
-            swaps.push_back(Time::timeAsDouble);
+            swaps.push_back(Time::timeAsDouble());
             last = fish->sprite;
         }
     }

@@ -18,7 +18,7 @@ class TrapScene : public ::testing::Test {
 
     /// Steps whole frames until game time reaches `t` seconds.
     void RunUntil(double t) {
-        while (Time::timeAsDouble + 1e-6 < t)
+        while (Time::timeAsDouble() + 1e-6 < t)
             scene.Step(1.0f / 60.0f);
     }
     static GameObject* Make(const std::string& name, Vector3 pos = {}, Transform* parent = nullptr) {

@@ -23,7 +23,7 @@ struct Host : Component {
 
     Routine Wait(float s) {
         co_await WaitSeconds(s);
-        resumed.push_back(Time::timeAsDouble);
+        resumed.push_back(Time::timeAsDouble());
         g_order.push_back("resumed");
     }
     Routine Phases() {
@@ -63,7 +63,7 @@ class RoutineTiming : public ::testing::Test {
 } // namespace
 
 TEST_F(RoutineTiming, ResumesOnFirstFrameAtOrAfterItsTime) {
-    double start = Time::timeAsDouble;
+    double start = Time::timeAsDouble();
     host->StartCoroutine(host->Wait(0.5f));
     scene.Step(0.2f);
     scene.Step(0.2f);

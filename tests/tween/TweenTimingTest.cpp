@@ -13,7 +13,7 @@ namespace {
 class TweenTiming : public ::testing::Test {
   protected:
     void SetUp() override { Time::Reset(); }
-    Scene scene; // its constructor clears the library's tweens
+    Scene scene; // owns the tweens of each test
 };
 
 struct EaseCase {
@@ -156,9 +156,9 @@ TEST_F(TweenTiming, ZeroSecondTweenCompletesOnALaterUpdate) {
     int64_t outerFrame = -1;
     Tweens::Float(nullptr, 0, 1, 0, nullptr).OnComplete([&] {
         ++completed;
-        outerFrame = Time::frameCount;
+        outerFrame = Time::frameCount();
         // Made during the tween update: it waits for the next one.
-        Tweens::Float(nullptr, 0, 1, 0, nullptr).OnComplete([&] { innerFrame = Time::frameCount; });
+        Tweens::Float(nullptr, 0, 1, 0, nullptr).OnComplete([&] { innerFrame = Time::frameCount(); });
     });
     EXPECT_EQ(completed, 0);
     scene.Step(1 / 60.f);
@@ -166,4 +166,29 @@ TEST_F(TweenTiming, ZeroSecondTweenCompletesOnALaterUpdate) {
     EXPECT_EQ(innerFrame, -1);
     scene.Step(1 / 60.f);
     EXPECT_EQ(innerFrame, outerFrame + 1);
+}
+
+// Each scene owns its tweens and its clock: a second scene (a test, the capture copy, an editor)
+// neither kills nor advances the first one's tweens, and its own die with it.
+TEST(SceneTweens, SecondSceneLeavesTheFirstScenesTweensRunning) {
+    Scene first;
+    auto* mover = new GameObject("mover");
+    Tweens::MoveX(mover->transform(), 10, 1.0f).SetEase(Ease::Linear);
+    first.Advance(0.5f);
+    {
+        Scene second;
+        auto* other = new GameObject("other");
+        ASSERT_EQ(other->scene(), &second);
+        Tweens::MoveX(other->transform(), 4, 1.0f).SetEase(Ease::Linear);
+        second.Advance(0.25f);
+        EXPECT_NEAR(mover->transform()->position().x, 5, 1e-3) << "moved by the other scene's frames";
+        EXPECT_NEAR(other->transform()->position().x, 1, 1e-3);
+        first.Advance(0.25f);
+        EXPECT_NEAR(mover->transform()->position().x, 7.5, 1e-3);
+        EXPECT_NEAR(other->transform()->position().x, 1, 1e-3) << "moved by the first scene's frames";
+        EXPECT_NEAR(second.clock().time, 0.25, 1e-6);
+    }
+    first.Advance(0.5f);
+    EXPECT_FLOAT_EQ(mover->transform()->position().x, 10);
+    EXPECT_NEAR(first.clock().time, 1.25, 1e-6);
 }

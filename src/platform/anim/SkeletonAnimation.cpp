@@ -93,7 +93,7 @@ void SkeletonAnimation::Update() {
         return;
     }
     if (completed_) return;
-    time_ += Time::deltaTime * timeScale;
+    time_ += Time::deltaTime() * timeScale;
     if (time_ < anim->duration) return;
     if (loop) {
         int wraps = int(time_ / anim->duration);

@@ -10,7 +10,7 @@ struct AudioLogEntry {
     std::string clip;   ///< clip name (file stem)
     bool oneShot = false;
     float volume = 1; ///< effective volume: source volume × one-shot scale
-    double time = 0;  ///< game time (Time::timeAsDouble) when it started
+    double time = 0;  ///< game time (Time::timeAsDouble()) when it started
 };
 
 /// Record of every sound started, kept in memory (the newest 4096), so tests and the headless

@@ -42,7 +42,7 @@ void AudioSource::OnDisable() {
 }
 
 bool AudioSource::Sounding(const Voice& v) const {
-    return v.loop || Time::timeAsDouble < v.end;
+    return v.loop || Time::timeAsDouble() < v.end;
 }
 
 AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& c, bool looping, float scale,
@@ -51,7 +51,7 @@ AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& c, bool 
     v.clip = c;
     v.loop = looping;
     v.scale = scale;
-    v.start = Time::timeAsDouble;
+    v.start = Time::timeAsDouble();
     v.end = v.start + c->length();
     AudioSystem::EnsureDevice();
     v.applied = Effective(scale);
@@ -98,7 +98,7 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
     if (!hasMain_ || !Sounding(main_)) return 0;
-    double t = Time::timeAsDouble - main_.start;
+    double t = Time::timeAsDouble() - main_.start;
     float len = main_.clip ? main_.clip->length() : 0;
     if (main_.loop && len > 0) t = std::fmod(t, double(len));
     return float(t);

@@ -237,7 +237,7 @@ void VideoPlayer::Update() {
         Collect(); // a last frame may still be on its way
         return;
     }
-    time_ += Time::deltaTime;
+    time_ += Time::deltaTime();
     const double length = duration_;
     if (length > 0 && time_ >= length) {
         if (isLooping) {

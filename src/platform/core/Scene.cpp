@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/Time.h"
-#include "platform/tween/Tween.h"
 
 namespace lq {
 
@@ -12,7 +11,6 @@ Scene* Scene::current_ = nullptr;
 Scene::Scene() {
     previous_ = current_;
     current_ = this;
-    Tweens::KillAll();
 }
 
 Scene::~Scene() {
@@ -20,7 +18,6 @@ Scene::~Scene() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    Tweens::KillAll();
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
         if (!go->transform()->parent()) roots.push_back(go.get());
@@ -144,39 +141,46 @@ template <class F> void Scene::ForEachStarted(F&& f) {
     }
 }
 
+template <class F> void Scene::ForEachSystem(F&& f) {
+    // By index: a system may be added while the phase runs.
+    for (size_t i = 0; i < systemOrder_.size(); ++i)
+        f(systemOrder_[i]);
+}
+
 void Scene::Step(float dt, bool draw) {
     Scene* prevCurrent = current_;
     current_ = this;
-    Time::frameCount++;
-    Time::deltaTime = dt;
-    Time::timeAsDouble += dt;
+    clock_.frameCount++;
+    clock_.deltaTime = dt;
+    clock_.time += dt;
+    if (!systemsSorted_) {
+        std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                         [](SceneSystem* a, SceneSystem* b) { return a->Order() < b->Order(); });
+        systemsSorted_ = true;
+    }
 
-    for (SceneSystem* s : systemOrder_)
-        s->BeginFrame();
+    ForEachSystem([](SceneSystem* s) { s->BeginFrame(); });
     RunStarts();
 
     fixedAccumulator_ += dt;
     const double fixed = Time::fixedDeltaTime;
     while (fixedAccumulator_ + 1e-9 >= fixed) {
         fixedAccumulator_ -= fixed;
-        Time::inFixedStep = true;
-        Time::deltaTime = Time::fixedDeltaTime;
+        clock_.inFixedStep = true;
+        clock_.deltaTime = Time::fixedDeltaTime;
         ForEachStarted([](Component* c) { c->FixedUpdate(); });
-        for (SceneSystem* s : systemOrder_)
-            s->FixedStep(Time::fixedDeltaTime);
-        Time::inFixedStep = false;
-        Time::deltaTime = dt;
+        ForEachSystem([](SceneSystem* s) { s->FixedStep(Time::fixedDeltaTime); });
+        clock_.inFixedStep = false;
+        clock_.deltaTime = dt;
         RunStarts();
     }
 
     ForEachStarted([](Component* c) { c->Update(); });
     RunRoutines(false);
-    Tweens::Update();
+    ForEachSystem([](SceneSystem* s) { s->Animate(); });
     ForEachStarted([](Component* c) { c->LateUpdate(); });
-    for (SceneSystem* s : systemOrder_)
-        s->LateStep();
-    for (SceneSystem* s : systemOrder_)
-        draw ? s->Render() : s->SkipRender();
+    ForEachSystem([](SceneSystem* s) { s->LateStep(); });
+    ForEachSystem([draw](SceneSystem* s) { draw ? s->Render() : s->SkipRender(); });
     RunRoutines(true);
     FlushDestroys();
     current_ = prevCurrent ? prevCurrent : this;
@@ -208,7 +212,7 @@ RoutineHandle Scene::StartRoutine(Component* host, Routine routine) {
         h.destroy();
         return {id};
     }
-    routines_.push_back({id, host, host->handle(), h, Time::frameCount});
+    routines_.push_back({id, host, host->handle(), h, clock_.frameCount});
     return {id};
 }
 
@@ -231,12 +235,12 @@ void Scene::StopRoutinesOf(const Component* host) {
 }
 
 void Scene::RunRoutines(bool endOfFrame) {
-    double now = Time::timeAsDouble;
+    double now = clock_.time;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         if (routines_[i].dead) continue;
         // A routine never resumes in the same phase pass it suspended in.
-        if (!endOfFrame && routines_[i].suspendFrame == Time::frameCount) continue;
+        if (!endOfFrame && routines_[i].suspendFrame == clock_.frameCount) continue;
         Routine::Handle h = routines_[i].handle;
         if (!Object::IsAlive(routines_[i].hostHandle)) {
             routines_[i].dead = true;
@@ -262,7 +266,7 @@ void Scene::RunRoutines(bool endOfFrame) {
             if (e.handle) e.handle.destroy();
             e.handle = {};
         } else {
-            e.suspendFrame = Time::frameCount;
+            e.suspendFrame = clock_.frameCount;
         }
     }
     std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });

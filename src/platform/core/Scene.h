@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/routine/Routine.h"
 
 namespace lq {
@@ -18,6 +19,8 @@ class SceneSystem {
     virtual void BeginFrame() {}
     /// Once per fixed step, after every FixedUpdate: step the world and deliver its contacts.
     virtual void FixedStep(float dt) {}
+    /// After Update and the routines: animate (tweens).
+    virtual void Animate() {}
     /// After LateUpdate, every frame: push what the frame's scripts changed (audio volumes).
     virtual void LateStep() {}
     /// After every LateStep, in frames that draw: draw.
@@ -28,9 +31,10 @@ class SceneSystem {
     virtual int Order() const { return 0; }
 };
 
-/// The single scene: owns every GameObject and runs the frame in this order:
+/// A scene: owns its GameObjects, its systems (physics, tweens, drawing…) and its clock, and runs
+/// its frame in this order:
 /// input (BeginFrame) → Start of new components → fixed steps (FixedUpdate, physics, contacts) →
-/// Update → routines → tweens → LateUpdate → late steps → render (frames that draw) → end-of-frame
+/// Update → routines → tweens (Animate) → LateUpdate → late steps → render (frames that draw) → end-of-frame
 /// routines → deferred destroys.
 class Scene {
   public:
@@ -46,6 +50,10 @@ class Scene {
     /// Render (nothing is drawn until a picture is read; the logic is the same). Programs run
     /// frames through Engine::Tick.
     void Step(float dt, bool draw = true);
+    /// This scene's clock (Time reads the current scene's).
+    SceneClock& clock() { return clock_; }
+    const SceneClock& clock() const { return clock_; }
+
     /// Runs frames of 1/60 s until `seconds` of game time have passed.
     void Advance(float seconds, float dt = 1.0f / 60.0f);
     void Frames(int n, float dt = 1.0f / 60.0f);
@@ -81,9 +89,10 @@ class Scene {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
         systems_[std::type_index(typeid(T))] = std::move(s);
+        // A system added during a frame joins the following phases; it takes its place by Order()
+        // when the next frame starts.
         systemOrder_.push_back(raw);
-        std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                         [](SceneSystem* a, SceneSystem* b) { return a->Order() < b->Order(); });
+        systemsSorted_ = false;
         return raw;
     }
 
@@ -141,6 +150,9 @@ class Scene {
     std::vector<ObjectHandle> destroyQueue_;
     std::map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
+    bool systemsSorted_ = true;
+    template <class F> void ForEachSystem(F&& f);
+    SceneClock clock_;
     double fixedAccumulator_ = 0;
     uint64_t nextSequence_ = 1;
 };

@@ -1,20 +1,42 @@
 #include "platform/core/Time.h"
 
+#include "platform/core/Scene.h"
+
 namespace lq {
-float Time::deltaTime = 0;
-double Time::timeAsDouble = 0;
-float Time::fixedDeltaTime = 0.02f;
-double Time::realtimeSinceStartup = 0;
-int64_t Time::frameCount = 0;
-int Time::targetFrameRate = -1;
-bool Time::inFixedStep = false;
+namespace {
+int gTargetFrameRate = -1;
+
+const SceneClock& Clock() {
+    static const SceneClock none;
+    Scene* s = Scene::Current();
+    return s ? s->clock() : none;
+}
+} // namespace
+
+float Time::deltaTime() {
+    return Clock().deltaTime;
+}
+double Time::timeAsDouble() {
+    return Clock().time;
+}
+double Time::realtimeSinceStartup() {
+    return Clock().realtime;
+}
+int64_t Time::frameCount() {
+    return Clock().frameCount;
+}
+bool Time::inFixedStep() {
+    return Clock().inFixedStep;
+}
+int Time::targetFrameRate() {
+    return gTargetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    gTargetFrameRate = fps;
+}
 
 void Time::Reset() {
-    deltaTime = 0;
-    timeAsDouble = 0;
-    realtimeSinceStartup = 0;
-    frameCount = 0;
-    targetFrameRate = -1;
-    inFixedStep = false;
+    gTargetFrameRate = -1;
+    if (Scene* s = Scene::Current()) s->clock() = SceneClock{};
 }
 } // namespace lq

@@ -3,22 +3,38 @@
 
 namespace lq {
 
-/// The engine clock. All values are read on the main thread; the scene advances them once per frame.
+/// One scene's clock, advanced by that scene's own frames (two scenes keep separate time).
+struct SceneClock {
+    /// Seconds of the current frame (the fixed step while fixed steps run).
+    float deltaTime = 0;
+    /// Game seconds since the scene started (sum of its frame times).
+    double time = 0;
+    int64_t frameCount = 0;
+    /// Real seconds since the program started (the wall clock, or the sum of steps headless), as
+    /// the engine driving the scene last set it.
+    double realtime = 0;
+    bool inFixedStep = false;
+};
+
+/// The clock of the scene being run (Scene::Current()); every value reads 0 when there is no
+/// scene. Main thread only.
 struct Time {
     /// Seconds of the current frame (game time, scaled by nothing: the game never changes speed).
-    static float deltaTime;
-    /// Game seconds since the run started (sum of frame times), as of the current frame.
-    static double timeAsDouble;
-    static float time() { return float(timeAsDouble); }
-    /// Fixed physics step in seconds (0.02).
-    static float fixedDeltaTime;
+    static float deltaTime();
+    /// Game seconds since the scene started, as of the current frame.
+    static double timeAsDouble();
+    static float time() { return float(timeAsDouble()); }
+    /// Fixed physics step in seconds.
+    static constexpr float fixedDeltaTime = 0.02f;
     /// Real seconds since start-up (wall clock, or the fixed step headless).
-    static double realtimeSinceStartup;
-    static int64_t frameCount;
-    /// Frames per second the program should aim for (−1: as fast as the display allows).
-    static int targetFrameRate;
+    static double realtimeSinceStartup();
+    static int64_t frameCount();
     /// True while the fixed steps of a frame run (deltaTime then reads fixedDeltaTime).
-    static bool inFixedStep;
+    static bool inFixedStep();
+    /// Frames per second the window should aim for (−1: unset; the pacer then aims for 60).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    /// The current scene's clock back to zero and no target frame rate.
     static void Reset();
 };
 

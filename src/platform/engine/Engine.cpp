@@ -12,7 +12,10 @@
 namespace lq {
 
 void Engine::Tick(float dt) {
-    if (headlessClock) Time::realtimeSinceStartup += dt;
+    realtime_ = headlessClock
+                    ? realtime_ + dt
+                    : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (scene_) scene_->clock().realtime = realtime_;
     Services::Frame(dt);
     if (window_) window_->PumpEvents();
     if (feedInput) feedInput();
@@ -29,18 +32,17 @@ void Engine::Ticks(int n, float dt) {
         Tick(dt);
 }
 
-FramePacer::FramePacer() : start_(Clock::now()), last_(start_), frameStart_(start_) {}
+FramePacer::FramePacer() : last_(Clock::now()), frameStart_(last_) {}
 
 float FramePacer::BeginFrame() {
     frameStart_ = Clock::now();
     float dt = std::chrono::duration<float>(frameStart_ - last_).count();
     last_ = frameStart_;
-    Time::realtimeSinceStartup = std::chrono::duration<double>(frameStart_ - start_).count();
     return std::clamp(dt, 1.0f / 240.0f, 0.1f);
 }
 
 void FramePacer::WaitForNextFrame() const {
-    int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
+    int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
     auto frameEnd = frameStart_ + std::chrono::microseconds(1000000 / fps);
     // Wake a little early: the scheduler's slack would otherwise make the frame late.
     std::this_thread::sleep_until(frameEnd - std::chrono::microseconds(500));

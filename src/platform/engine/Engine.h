@@ -11,7 +11,8 @@ class Window;
 /// checker, test harnesses, the browser's main loop) advances it through `Tick`, so they all run
 /// the same frame in the same order:
 ///
-///  1. clock: a headless engine counts real time as the sum of its steps (every run repeats);
+///  1. clock: the scene's real time is the wall clock, or the sum of the steps headless (so every
+///     headless run repeats exactly);
 ///  2. services: the ad network advances, its callbacks and other main-thread work run;
 ///  3. input: the window's events are pumped into Input, then `feedInput` (a script) runs;
 ///  4. the scene's step: starts, fixed steps, updates, routines, tweens, late updates, drawing
@@ -23,7 +24,8 @@ class Window;
 class Engine {
   public:
     /// `window` may be null (no events to pump); neither is owned.
-    explicit Engine(Scene* scene = nullptr, Window* window = nullptr) : scene_(scene), window_(window) {}
+    explicit Engine(Scene* scene = nullptr, Window* window = nullptr)
+        : scene_(scene), window_(window), start_(std::chrono::steady_clock::now()) {}
 
     /// Runs one frame of `dt` game seconds.
     void Tick(float dt);
@@ -35,7 +37,7 @@ class Engine {
     void SetWindow(Window* window) { window_ = window; }
     Window* window() const { return window_; }
 
-    /// Headless runs have no wall clock: Time::realtimeSinceStartup advances by each step.
+    /// Headless runs have no wall clock: Time::realtimeSinceStartup() advances by each step.
     bool headlessClock = false;
     /// Draw every frame (a window); when false (headless runs), a frame draws only after
     /// RequestDraw or when a picture of it is read (see RenderSystem), at the speed of the logic.
@@ -55,23 +57,25 @@ class Engine {
     bool drawRequested_ = false;
     bool drewLastFrame_ = false;
     long long frames_ = 0;
+    double realtime_ = 0;
+    std::chrono::steady_clock::time_point start_;
 };
 
-/// Paces a windowed loop to Time::targetFrameRate (60 when unset): the one place the program
+/// Paces a windowed loop to Time::targetFrameRate() (60 when unset): the one place the program
 /// waits between frames. The browser's main loop does not use it (the page paces itself).
 class FramePacer {
   public:
     FramePacer();
     /// Starts a frame: the seconds since the previous one, held between 1/240 s and 0.1 s so a
     /// stall (a dragged window, a debugger) does not fast-forward the game. Sets
-    /// Time::realtimeSinceStartup from the wall clock.
+    /// Time::realtimeSinceStartup() from the wall clock.
     float BeginFrame();
     /// Sleeps until the frame's slot at the target rate is over.
     void WaitForNextFrame() const;
 
   private:
     using Clock = std::chrono::steady_clock;
-    Clock::time_point start_, last_, frameStart_;
+    Clock::time_point last_, frameStart_;
 };
 
 } // namespace lq

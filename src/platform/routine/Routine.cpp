@@ -9,7 +9,7 @@ static constexpr double kTimeEpsilon = 1e-5;
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     h.promise().wait = Routine::Wait::Seconds;
-    h.promise().resumeAt = Time::timeAsDouble + double(seconds);
+    h.promise().resumeAt = Time::timeAsDouble() + double(seconds);
 }
 
 bool Routine::await_suspend(Handle parent) {

@@ -26,7 +26,8 @@ class KeyValueStore {
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The process-wide store behind PlayerPrefs. In memory until someone calls Open on it.
+    /// The process-wide store PlayerPrefs uses unless a program installs its own (PlayerPrefs::Use).
+    /// In memory until someone calls Open on it.
     static KeyValueStore& Default();
 
     /// Opens (or creates) the store file, creating missing parent folders. A file that is not a

@@ -2,37 +2,51 @@
 
 #include "platform/storage/KeyValueStore.h"
 
+#include <atomic>
+
 namespace lq {
+namespace {
+std::atomic<KeyValueStore*> gStore{nullptr};
+} // namespace
+
+KeyValueStore& PlayerPrefs::Store() {
+    KeyValueStore* s = gStore.load();
+    return s ? *s : KeyValueStore::Default();
+}
+
+KeyValueStore* PlayerPrefs::Use(KeyValueStore* store) {
+    return gStore.exchange(store);
+}
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
-    return KeyValueStore::Default().GetInt(key, defaultValue);
+    return Store().GetInt(key, defaultValue);
 }
 bool PlayerPrefs::SetInt(std::string_view key, int value) {
-    return KeyValueStore::Default().SetInt(key, value);
+    return Store().SetInt(key, value);
 }
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-    return KeyValueStore::Default().GetFloat(key, defaultValue);
+    return Store().GetFloat(key, defaultValue);
 }
 bool PlayerPrefs::SetFloat(std::string_view key, float value) {
-    return KeyValueStore::Default().SetFloat(key, value);
+    return Store().SetFloat(key, value);
 }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return KeyValueStore::Default().GetString(key, defaultValue);
+    return Store().GetString(key, defaultValue);
 }
 bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    return KeyValueStore::Default().SetString(key, value);
+    return Store().SetString(key, value);
 }
 bool PlayerPrefs::HasKey(std::string_view key) {
-    return KeyValueStore::Default().HasKey(key);
+    return Store().HasKey(key);
 }
 bool PlayerPrefs::DeleteKey(std::string_view key) {
-    return KeyValueStore::Default().DeleteKey(key);
+    return Store().DeleteKey(key);
 }
 bool PlayerPrefs::DeleteAll() {
-    return KeyValueStore::Default().DeleteAll();
+    return Store().DeleteAll();
 }
 bool PlayerPrefs::Save() {
-    return KeyValueStore::Default().Save();
+    return Store().Save();
 }
 
 } // namespace lq

@@ -4,11 +4,21 @@
 
 namespace lq {
 
-/// The game's persistent settings: static calls on KeyValueStore::Default(), which stays in memory
-/// until the program opens its file. Safe from any thread; not from static destructors.
-/// Setters return false when the value could not be stored (the failure is logged).
+class KeyValueStore;
+
+/// The game's persistent settings: static calls on the installed store (a program's own, see
+/// Use), else on KeyValueStore::Default(), which stays in memory until someone opens its file.
+/// Safe from any thread; not from static destructors. Setters return false when the value could
+/// not be stored (the failure is logged).
 class PlayerPrefs {
   public:
+    /// The store the calls go to.
+    static KeyValueStore& Store();
+    /// Makes `store` (null: KeyValueStore::Default()) the one the calls go to and returns the one
+    /// installed before. The caller keeps `store` alive, and no other thread writes, until it puts
+    /// the previous one back.
+    static KeyValueStore* Use(KeyValueStore* store);
+
     static int GetInt(std::string_view key, int defaultValue = 0);
     static bool SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenAnimation.h"
 
@@ -96,28 +98,59 @@ struct TweenData {
     int loopsDone = 0;
 };
 
-struct Manager {
+// The tweens of one scene: they advance on its clock and end with it.
+class TweenSystem : public SceneSystem {
+  public:
+    explicit TweenSystem(Scene* scene) : scene_(scene) { Live().push_back(this); }
+    ~TweenSystem() override { std::erase(Live(), this); }
+    void Animate() override;
+
+    // Every scene's tween system, so a TweenRef (a bare id) finds its tween wherever it runs.
+    static std::vector<TweenSystem*>& Live() {
+        static std::vector<TweenSystem*> live;
+        return live;
+    }
+
+    Scene* scene_;
     std::vector<std::unique_ptr<TweenData>> active;
     std::vector<std::unique_ptr<TweenData>> pending; // made during an update
     std::unordered_map<uint64_t, TweenData*> byId;
-    uint64_t nextId = 1;
     bool updating = false;
 };
-Manager& M() {
-    static Manager m;
-    return m;
+
+// Ids are unique across scenes.
+uint64_t gNextId = 1;
+
+Scene* SceneOf(Object* target) {
+    if (auto* go = dynamic_cast<GameObject*>(target)) return go->scene();
+    if (auto* c = dynamic_cast<Component*>(target))
+        if (c->gameObject()) return c->gameObject()->scene();
+    return Scene::Current();
+}
+
+// The current scene's tweens, or null when there is no scene.
+TweenSystem* CurrentSystem() {
+    Scene* s = Scene::Current();
+    return s ? s->GetSystem<TweenSystem>() : nullptr;
 }
 
 TweenData* Find(uint64_t id) {
-    auto& m = M();
-    auto it = m.byId.find(id);
-    return (it == m.byId.end() || it->second->dead) ? nullptr : it->second;
+    for (TweenSystem* m : TweenSystem::Live()) {
+        auto it = m->byId.find(id);
+        if (it != m->byId.end()) return it->second->dead ? nullptr : it->second;
+    }
+    return nullptr;
 }
 
 TweenRef Add(std::unique_ptr<TweenData> t, Object* target) {
-    auto& m = M();
-    t->id = m.nextId++;
-    t->createdAt = Time::timeAsDouble;
+    Scene* scene = SceneOf(target);
+    if (!scene) {
+        Log::Error("a tween was started with no scene to run it; it never plays");
+        return TweenRef();
+    }
+    auto& m = *scene->GetOrAddSystem<TweenSystem>(scene);
+    t->id = gNextId++;
+    t->createdAt = scene->clock().time;
     if (target) {
         t->target = target;
         t->targetHandle = target->handle();
@@ -335,7 +368,6 @@ TweenRef Tweens::LocalRotate(Transform* t, Vector3 e, float d) {
 
 int Tweens::Kill(Object* target, bool complete) {
     if (!target) return 0;
-    auto& m = M();
     int n = 0;
     auto killIn = [&](std::vector<std::unique_ptr<TweenData>>& list) {
         for (size_t i = 0; i < list.size(); ++i) {
@@ -347,8 +379,10 @@ int Tweens::Kill(Object* target, bool complete) {
             ++n;
         }
     };
-    killIn(m.active);
-    killIn(m.pending);
+    for (TweenSystem* m : TweenSystem::Live()) {
+        killIn(m->active);
+        killIn(m->pending);
+    }
     return n;
 }
 
@@ -364,49 +398,53 @@ int Tweens::RestartById(GameObject* go, const std::string& id) {
 }
 
 void Tweens::KillAll() {
-    auto& m = M();
-    for (auto& t : m.active)
+    TweenSystem* m = CurrentSystem();
+    if (!m) return;
+    for (auto& t : m->active)
         t->dead = true;
-    for (auto& t : m.pending)
+    for (auto& t : m->pending)
         t->dead = true;
-    if (!m.updating) {
-        m.active.clear();
-        m.pending.clear();
-        m.byId.clear();
+    if (!m->updating) {
+        m->active.clear();
+        m->pending.clear();
+        m->byId.clear();
     }
 }
 
 size_t Tweens::ActiveCount() {
+    TweenSystem* m = CurrentSystem();
+    if (!m) return 0;
     size_t n = 0;
-    for (auto& t : M().active)
+    for (auto& t : m->active)
         n += !t->dead;
-    for (auto& t : M().pending)
+    for (auto& t : m->pending)
         n += !t->dead;
     return n;
 }
 
-void Tweens::Update() {
-    auto& m = M();
-    m.updating = true;
-    double now = Time::timeAsDouble;
-    for (size_t i = 0; i < m.active.size(); ++i) {
-        TweenData* t = m.active[i].get();
+namespace {
+void TweenSystem::Animate() {
+    updating = true;
+    double now = scene_->clock().time;
+    for (size_t i = 0; i < active.size(); ++i) {
+        TweenData* t = active[i].get();
         if (!Advance(*t, now)) t->dead = true;
     }
-    m.updating = false;
+    updating = false;
     // Drop ended tweens, then admit the ones made during this advance.
     size_t w = 0;
-    for (size_t i = 0; i < m.active.size(); ++i) {
-        if (m.active[i]->dead) {
-            m.byId.erase(m.active[i]->id);
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (active[i]->dead) {
+            byId.erase(active[i]->id);
             continue;
         }
-        m.active[w++] = std::move(m.active[i]);
+        active[w++] = std::move(active[i]);
     }
-    m.active.resize(w);
-    for (auto& t : m.pending)
-        m.active.push_back(std::move(t));
-    m.pending.clear();
+    active.resize(w);
+    for (auto& t : pending)
+        active.push_back(std::move(t));
+    pending.clear();
 }
+} // namespace
 
 } // namespace lq

@@ -60,9 +60,11 @@ class TweenRef {
     uint64_t id_ = 0;
 };
 
-/// The tweening library. Tweens run on game time, advanced once per frame after the routines;
-/// a tween made during that advance starts on the next frame. A tween whose target object is
-/// destroyed ends silently. Start values are read when the tween begins (after its delay).
+/// The tweening library. Each scene owns its tweens: a tween runs in its target's scene (the
+/// current scene when it has no target), on that scene's game time, advanced once per frame after
+/// the routines, and ends with the scene. A tween made during that advance starts on the next
+/// frame. A tween whose target object is destroyed ends silently. Start values are read when the
+/// tween begins (after its delay).
 class Tweens {
   public:
     using Getter = std::function<void(float* out)>;
@@ -91,11 +93,10 @@ class Tweens {
     static int Kill(Object* target, bool complete = false);
     /// Restarts the scene-configured tween animations with this id on the object.
     static int RestartById(class GameObject* go, const std::string& id);
+    /// Ends every tween of the current scene.
     static void KillAll();
+    /// Tweens running in the current scene.
     static size_t ActiveCount();
-
-    /// Advances every tween to the current game time (called by the scene each frame).
-    static void Update();
 };
 
 } // namespace lq

@@ -28,8 +28,8 @@ constexpr size_t kCacheLimit = 64;
 
 const std::vector<GUI::DrawnLabel>& GUI::Drawn() {
     auto& s = S();
-    if (s.frame != Time::frameCount) {
-        s.frame = Time::frameCount;
+    if (s.frame != Time::frameCount()) {
+        s.frame = Time::frameCount();
         s.drawn.clear();
     }
     return s.drawn;

@@ -207,7 +207,7 @@ void ScrollRect::LateUpdate() {
     if (RectTransform* v = viewRect())
         if (Canvas* root = v->rootCanvas()) root->UpdateLayout();
     UpdateBounds();
-    float dt = Time::deltaTime;
+    float dt = Time::deltaTime();
     Vector2 offset = CalculateOffset({});
     if (dt > 0 && !dragging_ && (offset != Vector2{} || velocity_ != Vector2{})) {
         Vector2 position = c->anchoredPosition;
