@@ -14,6 +14,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace lq {
 
@@ -239,30 +240,6 @@ bool ReplaceNodeChildren(const std::string& text, const std::vector<std::string>
     return true;
 }
 
-bool WriteFileAtomically(const std::string& file, const std::string& text, std::string& error) {
-    std::string tmp = file + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            error = "cannot write " + tmp;
-            return false;
-        }
-        f << text;
-        f.flush();
-        if (!f) {
-            error = "cannot write " + tmp;
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-        error = "cannot replace " + file;
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool HintRecorder::Begin(GameObject* levelRoot, int level, std::string& error,
                          const std::string& templateFile) {
     state_ = State::Idle;
@@ -327,7 +304,7 @@ HintRecorder::State HintRecorder::Poll(std::string& error) {
         error = "record hint: " + file_ + ": " + error;
         return state_ = State::Failed;
     }
-    if (!WriteFileAtomically(file_, out, error)) {
+    if (!AtomicFile::WriteWhole(file_, out, &error)) {
         error = "record hint: " + error;
         return state_ = State::Failed;
     }

@@ -56,7 +56,4 @@ HintRecorder::State PollRecordHint(std::string& error);
 bool ReplaceNodeChildren(const std::string& text, const std::vector<std::string>& objectPath,
                          const std::vector<Vector3>& points, std::string& out, std::string& error);
 
-/// Writes `text` to `file` through a temporary file and a rename (a crash never leaves half a file).
-bool WriteFileAtomically(const std::string& file, const std::string& text, std::string& error);
-
 } // namespace lq

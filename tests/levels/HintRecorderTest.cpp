@@ -1,8 +1,4 @@
 // Saving a recorded hint path back into a level template: only the hint hand's children change.
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -86,22 +82,6 @@ TEST(HintRecorderSave, RefusesWhatIsNotThere) {
         EXPECT_FALSE(err.empty());
         EXPECT_EQ(out, "untouched");
     }
-}
-
-TEST(HintRecorderSave, WritesThroughATemporaryFile) {
-    std::string file = std::string(LQ_BINARY_DIR) + "/hint-recorder-test.json";
-    std::string err;
-    ASSERT_TRUE(WriteFileAtomically(file, "{\"a\": 1}\n", err)) << err;
-    ASSERT_TRUE(WriteFileAtomically(file, "{\"a\": 2}\n", err)) << err;
-    std::ifstream f(file);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    EXPECT_EQ(ss.str(), "{\"a\": 2}\n");
-    EXPECT_FALSE(std::ifstream(file + ".tmp").good());
-    // A folder that does not exist fails cleanly and leaves nothing behind.
-    EXPECT_FALSE(WriteFileAtomically(std::string(LQ_BINARY_DIR) + "/no/such/dir/x.json", "{}", err));
-    EXPECT_FALSE(err.empty());
-    std::remove(file.c_str());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "platform/render/Window.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "platform/render/RenderInternal.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/storage/AppFolders.h"
 
 namespace lq {
 
@@ -282,14 +281,9 @@ bool Window::SavePng(const std::string& path) {
         Log::Error("cannot save " + path + ": the screen could not be read");
         return false;
     }
-    SDL_Surface* s = WrapPixels(t->pixels().data(), t->width(), t->height(), 4);
-    int rc = s ? IMG_SavePNG(s, path.c_str()) : -1;
-    if (s) SDL_FreeSurface(s);
-    if (rc != 0) {
-        Log::Error("cannot save " + path + ": " + IMG_GetError());
-        return false;
-    }
-    return true;
+    std::vector<uint8_t> png = t->EncodeToPNG();
+    if (png.empty()) return false; // the encoder logged why
+    return AppFolders::WriteFileAtomic(path, std::span<const uint8_t>(png));
 }
 
 } // namespace lq

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/DesktopOpen.h"
 #include "platform/services/Settings.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -60,13 +61,15 @@ bool ShareSheet::Share(const std::string& filePath, const std::string& subject, 
         Log::Error("Share: cannot create a file in " + dir.string() + ": " + std::strerror(errno));
         return false;
     }
-    // Copy under a temporary name and rename, so the folder never shows a half-written picture.
+    // Copied under a temporary name and put in place whole: the folder never shows a half-written
+    // picture.
     fs::path temp = target;
     temp += ".part";
     fs::copy_file(filePath, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temp, target, ec);
-    if (ec) {
-        Log::Error("Share: cannot copy " + filePath + " to " + target.string() + ": " + ec.message());
+    std::string error;
+    if (ec || !AtomicFile::Publish(temp.string(), target.string(), &error)) {
+        if (ec) error = ec.message();
+        Log::Error("Share: cannot copy " + filePath + " to " + target.string() + ": " + error);
         fs::remove(temp, ec);
         fs::remove(target, ec);
         return false;

@@ -1,12 +1,11 @@
 #include "platform/storage/AppFolders.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -149,48 +148,10 @@ bool AppFolders::WriteFileAtomic(const std::string& path, std::string_view bytes
 }
 
 bool AppFolders::WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes) {
-    static std::atomic<unsigned> counter{0};
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    std::string temp = (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
-                               std::to_string(counter++)))
-                           .string();
-    auto fail = [&](const std::string& why) {
-        Log::Error("Writing " + path + " failed: " + why);
-        ::unlink(temp.c_str());
-        return false;
-    };
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("Writing " + path + " failed: cannot create " + temp + ": " + ErrnoText());
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::string why = ErrnoText();
-            ::close(fd);
-            return fail(why);
-        }
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) {
-        std::string why = ErrnoText();
-        ::close(fd);
-        return fail(why);
-    }
-    if (::close(fd) != 0) return fail(ErrnoText());
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(ErrnoText());
-    // The rename itself lives in the folder; sync it too so the new name survives a power cut.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    std::string error;
+    if (AtomicFile::WriteWhole(path, bytes, &error)) return true;
+    Log::Error(error);
+    return false;
 }
 
 bool AppFolders::FileExists(const std::string& path) {
