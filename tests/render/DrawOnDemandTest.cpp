@@ -14,7 +14,7 @@ struct Walker : Component {
     void OnGUI() override {
         GUIStyle s;
         s.fontSize = 12;
-        GUI::Label(Rect(4, 4, 120, 14), "frame " + std::to_string(Time::frameCount), s);
+        GUI::Label(Rect(4, 4, 120, 14), "frame " + std::to_string(Time::frameCount()), s);
     }
 };
 
