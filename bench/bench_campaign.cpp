@@ -34,12 +34,13 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     int rc = RunAutoplay(host, from, to);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    double game = Time::timeAsDouble;
+    double game = Time::timeAsDouble();
+    long long frames = (long long)Time::frameCount();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("campaign %d-%d: %.0f game s in %.2f wall s = %.0f× real time (budget ≥ 200×: ratio %.2f); "
                 "%lld frames, %.3f ms a frame; peak RSS %.1f MB\n",
-                from, to, game, wall, game / wall, game / wall / 200.0, (long long)Time::frameCount,
-                1000.0 * wall / double(Time::frameCount ? Time::frameCount : 1), ru.ru_maxrss / 1024.0);
+                from, to, game, wall, game / wall, game / wall / 200.0, frames,
+                1000.0 * wall / double(frames ? frames : 1), ru.ru_maxrss / 1024.0);
     return rc;
 }
