@@ -1,32 +1,25 @@
 #pragma once
-#include <string>
-#include <vector>
-
-#include "platform/Forward.h"
-#include "platform/core/GameObject.h"
+#include "screens/ResultPopup.h"
 
 namespace lq {
 
 /// Shown half a second after a win: records progress, next / replay / home / share.
-class WinPopup : public Component {
+class WinPopup : public ResultPopup {
   public:
-    Ref<CanvasGroup> container;
-    Ref<GameObject> levelPlay;
-    Ref<GameObject> rootShowLevel;
-    Ref<Text> tittleText;
-    Ref<Button> buttonNext;
-    std::vector<Ref<GameObject>> listButton;
+    WinPopup()
+        : ResultPopup({"Perfect!", "Whoo-hoo!", "Cheer up!", "Congratulation!", "Excellent!", "Goal!"}) {}
+
     Ref<SkeletonAnimation> nextSkeleton;
     std::vector<Ref<GameObject>> fxWin;
-    std::vector<std::string> tittleRandoms{"Perfect!",        "Whoo-hoo!",  "Cheer up!",
-                                           "Congratulation!", "Excellent!", "Goal!"};
 
-    void OnOpen();
-    void OnClose();
-    void OnClickNextLevel();
+    void OnOpen() override;
+    void OnClose() override;
+    void OnClickNextLevel() { NextLevelUnderFade(); }
     void OnClickReplayLevel();
-    void OnClickHome();
     void OnClickShareButton();
+
+  protected:
+    CrossAdsEvent* CrossAdsSlot() const override;
 };
 
 } // namespace lq
