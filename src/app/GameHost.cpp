@@ -14,6 +14,7 @@
 #include "platform/reflect/Templates.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
@@ -38,6 +39,7 @@ GameHost::~GameHost() {
     if (storeInstalled_) PlayerPrefs::Use(previousStore_);
     window_.reset();
     AudioSystem::SetDeviceAllowed(true);
+    Sprite::SetRasterCache("");
 }
 
 bool GameHost::Start() {
@@ -53,6 +55,8 @@ bool GameHost::Start() {
             Settings::Set("share.dir", AppFolders::JoinPath(options_.dataDir, "pictures"));
     }
     dataDir_ = AppFolders::DataDir();
+    // Rasterised art survives the level's unload and the program: the next visit reads a file.
+    Sprite::SetRasterCache(AppFolders::JoinPath(AppFolders::CacheDir(), "sprites"));
     std::filesystem::create_directories(dataDir_);
     Log::SetFile(AppFolders::JoinPath(dataDir_, "larkenquest.log"));
     Settings::LoadFile(AppFolders::JoinPath(dataDir_, Settings::kFileName));

@@ -2,10 +2,14 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderInternal.h"
@@ -113,7 +117,93 @@ bool EndsWith(const std::string& s, const char* suffix) {
 
 // Rasterised sizes come in steps of 2^(1/4): close enough to look sharp, few enough to cache.
 constexpr int kMinBucket = -24, kMaxBucket = 20;
+
+// The on-disk raster cache: one file per SVG content and raster size, raw RGBA behind a small
+// header, so a level's art comes back in a file read instead of a rasterisation. The content hash
+// is in the name: an edited SVG misses and is rasterised again; the oldest files go first when the
+// folder outgrows its bound.
+struct RasterCache {
+    std::string dir;
+    uint64_t limitBytes = 96ull << 20;
+};
+RasterCache& Cache() {
+    static RasterCache c;
+    return c;
+}
+constexpr char kRasterMagic[8] = {'L', 'Q', 'R', 'A', 'S', 'T', '0', '1'};
+
+uint64_t ContentHash(const std::string& text) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : text)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string CacheFile(uint64_t hash, int w, int h) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/%016llx-%dx%d.raster", (unsigned long long)hash, w, h);
+    return Cache().dir + name;
+}
+
+std::shared_ptr<Texture> ReadRaster(const std::string& file, int w, int h) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return nullptr;
+    char magic[8];
+    int32_t size[2] = {0, 0};
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kRasterMagic, 8) == 0 &&
+              std::fread(size, sizeof size, 1, f) == 1 && size[0] == w && size[1] == h &&
+              std::fread(px.data(), 1, px.size(), f) == px.size() && std::fgetc(f) == EOF;
+    std::fclose(f);
+    if (!ok) {
+        std::remove(file.c_str()); // truncated or foreign: made again below
+        return nullptr;
+    }
+    return Texture::FromRGBA(w, h, px.data());
+}
+
+void TrimCache() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    uint64_t total = 0;
+    for (auto& e : fs::directory_iterator(Cache().dir, ec)) {
+        if (!e.is_regular_file(ec) || e.path().extension() != ".raster") continue;
+        total += e.file_size(ec);
+        files.emplace_back(e.last_write_time(ec), e.path());
+    }
+    if (total <= Cache().limitBytes) return;
+    std::sort(files.begin(), files.end());
+    for (auto& [when, path] : files) {
+        if (total <= Cache().limitBytes * 3 / 4) break;
+        uint64_t sz = fs::file_size(path, ec);
+        if (fs::remove(path, ec)) total -= sz;
+    }
+}
+
+void WriteRaster(const std::string& file, const Texture& t) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(Cache().dir, ec);
+    std::string tmp = file + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return; // a cache that cannot be written only costs time
+    int32_t size[2] = {t.width(), t.height()};
+    bool ok = std::fwrite(kRasterMagic, 1, 8, f) == 8 && std::fwrite(size, sizeof size, 1, f) == 1 &&
+              std::fwrite(t.pixels().data(), 1, t.pixels().size(), f) == t.pixels().size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return;
+    }
+    TrimCache();
+}
 } // namespace
+
+void Sprite::SetRasterCache(const std::string& dir, uint64_t limitBytes) {
+    Cache().dir = dir;
+    Cache().limitBytes = limitBytes;
+}
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<Sprite> {
@@ -177,18 +267,34 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
     int h = std::clamp(int(std::ceil(rect.height * s)), 1, 4096);
     std::string text;
     SDL_Surface* surf = nullptr;
+    std::string cached;
+    std::shared_ptr<Texture> t;
     if (ReadFile(svgPath_, text)) {
-        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-        surf = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+        if (!Cache().dir.empty()) {
+            cached = CacheFile(ContentHash(text), w, h);
+            t = ReadRaster(cached, w, h);
+        }
+        if (!t) {
+            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+            surf = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            if (!surf) {
+                failed_ = true;
+                Log::Error("cannot rasterise " + svgPath_ + ": " + IMG_GetError());
+                return nullptr;
+            }
+        }
     }
-    if (!surf) {
+    if (!t && !surf) {
         failed_ = true;
-        Log::Error("cannot rasterise " + svgPath_ + ": " + IMG_GetError());
+        Log::Error("cannot rasterise " + svgPath_ + ": missing file");
         return nullptr;
     }
-    auto t = Texture::FromSurface(surf);
-    SDL_FreeSurface(surf);
+    if (!t) {
+        t = Texture::FromSurface(surf);
+        SDL_FreeSurface(surf);
+        if (t && !cached.empty() && t->width() == w && t->height() == h) WriteRaster(cached, *t);
+    }
     if (t) t->path = path;
     raster_[bucket] = t;
     return t;

@@ -44,6 +44,11 @@ class Sprite : public Asset {
     /// Number of rasterised sizes held (tests).
     size_t cachedSizes() const { return raster_.size(); }
 
+    /// Keeps rasterised SVG sizes as files in `dir` (keyed by the SVG's content and the size, so an
+    /// edited file is rasterised again), the oldest removed once they pass `limitBytes`. Empty
+    /// turns the cache off (the default). Main thread only.
+    static void SetRasterCache(const std::string& dir, uint64_t limitBytes = 96ull << 20);
+
   private:
     std::shared_ptr<Texture> texture_;
     std::string svgPath_;

@@ -1,0 +1,87 @@
+#include "RenderTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace lq;
+using namespace lq::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RasterCache : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / "lq-raster-cache-test";
+        fs::remove_all(root);
+        fs::create_directories(root / "art");
+        Sprite::SetRasterCache((root / "cache").string());
+    }
+    void TearDown() override {
+        Sprite::SetRasterCache("");
+        fs::remove_all(root);
+    }
+    std::string WriteSvg(const std::string& name, const char* fill) {
+        std::string path = (root / "art" / name).string();
+        std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                            << "<rect width=\"40\" height=\"20\" fill=\"" << fill << "\"/></svg>";
+        return path;
+    }
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(root / "cache", ec))
+            out.push_back(e.path());
+        return out;
+    }
+    static Color Middle(const std::string& svg) {
+        auto s = Sprite::LoadFile(svg);
+        auto t = s ? s->texture() : nullptr;
+        return t ? t->GetPixel(t->width() / 2, t->height() / 2) : Color::clear();
+    }
+    fs::path root;
+};
+
+// A second load reads the file the first one wrote; an edited SVG or a damaged file is made again.
+TEST_F(RasterCache, RastersComeBackFromTheCacheUntilTheSvgChanges) {
+    std::string svg = WriteSvg("box.svg", "#ff0000");
+    Color first = Middle(svg);
+    EXPECT_GT(first.r, 0.9f);
+    auto files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    auto written = fs::last_write_time(files[0]);
+
+    EXPECT_EQ(Middle(svg), first) << "same pixels from the cache";
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_EQ(fs::last_write_time(files[0]), written) << "read, not written again";
+
+    WriteSvg("box.svg", "#0000ff"); // edited: the old raster is stale
+    Color edited = Middle(svg);
+    EXPECT_GT(edited.b, 0.9f);
+    EXPECT_LT(edited.r, 0.1f);
+    EXPECT_EQ(Files().size(), 2u);
+
+    for (auto& f : Files())
+        fs::resize_file(f, 30); // damaged files are dropped and made again
+    EXPECT_EQ(Middle(svg), edited);
+    bool rewritten = false;
+    for (auto& f : Files())
+        rewritten = rewritten || fs::file_size(f) > 30;
+    EXPECT_TRUE(rewritten) << "the damaged raster was not written again";
+}
+
+TEST_F(RasterCache, TheFolderStaysWithinItsBound) {
+    Middle(WriteSvg("a.svg", "#ff0000"));
+    uint64_t one = fs::file_size(Files().at(0));
+    Sprite::SetRasterCache((root / "cache").string(), one * 2);
+    const char* fills[] = {"#00ff00", "#0000ff", "#ffff00", "#00ffff"};
+    for (const char* fill : fills)
+        Middle(WriteSvg(std::string("b") + fill + ".svg", fill));
+    uint64_t total = 0;
+    for (auto& f : Files())
+        total += fs::file_size(f);
+    EXPECT_LE(total, one * 2);
+    EXPECT_GE(Files().size(), 1u) << "the newest raster stays";
+}
+
+} // namespace
