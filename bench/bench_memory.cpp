@@ -1,0 +1,67 @@
+// Memory of the headless game: the resident size with level 1 loaded, against the 60 MB budget and
+// the process before the game started; then the resident size over level changes at 540×960 with
+// every frame drawn (as in a window), which must stay flat within 2 MB once the first round of
+// levels has been seen. argv[1] sets the number of level changes (default 1000).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/Autoplay.h"
+#include "app/GameHost.h"
+#include "game/GameController.h"
+#include "platform/core/Log.h"
+
+using namespace lq;
+
+namespace {
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    int changes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Log::SetQuiet(true);
+    double empty = ResidentMb();
+    Options o;
+    o.headless = o.fresh = true;
+    o.dataDir = "/tmp/lq-bench-memory";
+    GameHost host(o);
+    if (!host.Start() || !GameController::instance) return 1;
+    for (int i = 0; i < 30; ++i)
+        host.Frame(1.0f / 60);
+    double level1 = ResidentMb();
+    std::printf(
+        "level 1 loaded: %.1f MB resident (budget 60 MB: ratio %.2f); before the game started %.1f MB\n",
+        level1, level1 / 60.0, empty);
+
+    host.engine().drawEveryFrame = true; // as in a window: every level's art is rasterised
+    const int last = LastShippedLevel();
+    double afterFirstRound = 0, peak = 0, low = 1e9;
+    for (int i = 0; i < changes; ++i) {
+        GameController::instance->LoadLevel(1 + i % last);
+        for (int f = 0; f < 4; ++f)
+            host.Frame(1.0f / 60);
+        double now = ResidentMb();
+        if (i + 1 == std::min(changes, 2 * last)) afterFirstRound = now;
+        if (i + 1 >= 2 * last) peak = std::max(peak, now), low = std::min(low, now);
+    }
+    double end = ResidentMb();
+    if (changes < 2 * last) {
+        std::printf("%d level changes: %.1f MB resident at the end (too few changes to judge flatness)\n",
+                    changes, end);
+        return 0;
+    }
+    std::printf("%d level changes at 540x960: %.1f MB after two rounds of %d levels, %.1f MB at the end, "
+                "%.1f..%.1f MB since; growth %.2f MB (budget 2 MB: ratio %.2f)\n",
+                changes, afterFirstRound, last, end, low, peak, end - afterFirstRound,
+                (end - afterFirstRound) / 2.0);
+    return 0;
+}
