@@ -157,8 +157,20 @@ void RenderSystem::DrawPendingTarget(RenderTexture& target) {
 void RenderSystem::DrawFrame(Window& window, Scene* scene, bool runGui) {
     Window* w = &window;
     FrameStats() = {};
-    w->BeginFrame();
+    if (g_pending == this) g_pending = nullptr; // this frame is drawn now
     auto cams = Camera::allCameras();
+    // A screen camera that clears its whole viewport to an opaque colour makes the window's clear
+    // of the viewport wasted work.
+    bool covered = false;
+    for (Camera* c : cams) {
+        Rect pr = c->pixelRect();
+        Rect gv = w->gameViewport();
+        if (!c->targetTexture && c->clearFlags == CameraClearFlags::SolidColor &&
+            c->backgroundColor.a >= 1.0f && pr.x <= 0 && pr.y <= 0 && pr.width >= gv.width &&
+            pr.height >= gv.height)
+            covered = true;
+    }
+    w->BeginFrame(covered);
     // Off-screen cameras first, so screen cameras can show what they drew this frame.
     for (Camera* c : cams)
         if (c->targetTexture) RenderCamera(*c);

@@ -203,15 +203,28 @@ Vector2 Window::WindowToScreen(float wx, float wy) const {
     return {wx * sx - vp.x, vp.y + vp.height - wy * sy};
 }
 
-void Window::BeginFrame() {
+void Window::BeginFrame(bool viewportCovered) {
     if (!renderer_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     Rect vp = gameViewport();
     SDL_Rect r{int(vp.x), int(vp.y), int(vp.width), int(vp.height)};
+    if (!viewportCovered) {
+        SDL_RenderClear(renderer_);
+    } else {
+        // Clearing the whole output would paint over the viewport just before the camera does.
+        const int ow = outputWidth(), oh = outputHeight();
+        const SDL_Rect bars[4] = {{0, 0, ow, r.y},
+                                  {0, r.y + r.h, ow, oh - r.y - r.h},
+                                  {0, r.y, r.x, r.h},
+                                  {r.x + r.w, r.y, ow - r.x - r.w, r.h}};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        for (const SDL_Rect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderSetViewport(renderer_, &r);
 }
 

@@ -73,8 +73,9 @@ class Window {
     /// Window coordinates (mouse events, origin top-left) → game screen pixels (origin bottom-left).
     Vector2 WindowToScreen(float windowX, float windowY) const;
 
-    /// Starts a frame: clears the whole output to black and selects the game viewport.
-    void BeginFrame();
+    /// Starts a frame: clears the output to black and selects the game viewport. With
+    /// `viewportCovered` (a camera clears all of it) only the bars beside the viewport are cleared.
+    void BeginFrame(bool viewportCovered = false);
     /// Shows the frame (with vsync a real window waits for the display; pacing is FramePacer's).
     void Present();
     /// Reads `rect` (game screen pixels, origin bottom-left) of the current target — the render
