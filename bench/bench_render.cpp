@@ -25,6 +25,8 @@ using namespace lq;
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
+// 300 sprites in a quarter of a frame leave a machine without a GPU room for the rest.
+constexpr double kSpritesBudgetMs = 4.0;
 double g_emptyMs = 0;
 
 struct Bench {
@@ -112,6 +114,7 @@ void RunSprites(benchmark::State& state, bool turned) {
     for (int i = 0; i < 60; ++i)
         b.scene.Step(1.0f / 60);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 60;
+    state.counters["ratio_to_4ms_budget"] = ms / kSpritesBudgetMs;
     state.counters["draw_calls"] = b.system->lastDrawCalls;
     state.counters["triangles"] = b.system->lastTriangles;
     Report(state, ms);
