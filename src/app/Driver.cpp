@@ -11,6 +11,7 @@
 #include "game/GameController.h"
 #include "game/GamePlay.h"
 #include "game/SectionSettings.h"
+#include "game/Toast.h"
 #include "game/UIController.h"
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
@@ -198,6 +199,7 @@ nlohmann::json Driver::State() const {
     s["level"] = DriverHooks::LoadedLevelName();
     s["shared"] = SharedPictureSize();
     s["shares"] = Services::Current().share ? Services::Current().share->ShareCount() : 0;
+    s["toast"] = Toast::instance ? Toast::instance->Shown() : std::string();
     auto* fps = Scene::Current() ? Scene::Current()->FindObjectOfType<FPSComponent>() : nullptr;
     s["fps"] = fps ? fps->FramesPerSec() : 0;
     return s;

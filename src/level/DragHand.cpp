@@ -58,6 +58,7 @@ LQ_REFLECT(DragHand) {
         .field("sttTarget", &DragHand::sttTarget)
         .field("Tutorial", &DragHand::Tutorial)
         .field("contacStt", &DragHand::contacStt)
+        .field("grabBurst", &DragHand::grabBurst)
         .method("Thua", &DragHand::Thua);
 }
 
@@ -256,6 +257,7 @@ void DragHand::Grab(GameObject* other) {
     if (Tutorial) Tutorial->SetActive(false);
     ChekTarget = false;
     grabbing_ = true;
+    ShowGrabBurst(other->transform()->position());
     target = other->transform();
     if (auto* box = other->GetComponent<Collider>()) box->SetEnabled(false);
     if (posBoc) Tweens::Move(target, posBoc->position(), 0.3f);
@@ -275,6 +277,28 @@ void DragHand::Grab(GameObject* other) {
             h->MoveAgaint();
         },
         0.3f);
+}
+
+void DragHand::ShowGrabBurst(Vector3 at) {
+    GameObject* burst = grabBurst;
+    if (!burst) return;
+    constexpr float kBurst = 0.3f;
+    Transform* t = burst->transform();
+    Tweens::Kill(t);
+    t->SetPosition(Flat(at));
+    t->SetLocalScale({0.4f, 0.4f, 1});
+    burst->SetActive(true);
+    Tweens::Scale(t, Vector3{1.5f, 1.5f, 1}, kBurst);
+    if (auto* sr = burst->GetComponent<SpriteRenderer>()) {
+        sr->color.a = 1;
+        sr->FadeTo(0, kBurst);
+    }
+    Ref<GameObject> shown = burst;
+    Utility::Delay(
+        [shown] {
+            if (shown) shown->SetActive(false);
+        },
+        kBurst);
 }
 
 void DragHand::MoveAgaint() {

@@ -53,6 +53,8 @@ class DragHand : public Component {
     Ref<Transform> posBoc;
     Ref<GameObject> sttTarget;
     Ref<GameObject> Tutorial;
+    /// A burst of light shown where the prize is caught (optional): it grows and fades in 0.3 s.
+    Ref<GameObject> grabBurst;
     RoutineHandle demgiay;
     bool contacStt = true;
 
@@ -75,6 +77,7 @@ class DragHand : public Component {
 
   private:
     void Grab(GameObject* other);
+    void ShowGrabBurst(Vector3 at);
     /// A trap contact: flags for the lose variant from the tag.
     bool TrapTouched(GameObject* other);
     void SetArmTexture(const std::shared_ptr<Texture>& texture);

@@ -9,6 +9,7 @@
 #include "game/UIController.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Sprite.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -68,12 +69,13 @@ void ItemLevel::UpdateItem() {
         SetActive(iconLocked, false);
         if (label) label->SetActive(true);
     } else if (ID > last) {
+        // Locked, but it keeps its number and takes a tap: it shakes its head instead of opening.
         if (bg) bg->sprite = bgImageLock;
-        if (b) b->SetEnabled(false);
+        if (b) b->SetEnabled(true);
         SetActive(iconLocked, true);
         SetActive(iconPassed, false);
         SetActive(iconProcessing, false);
-        if (label) label->SetActive(false);
+        if (label) label->SetActive(true);
     } else {
         if (bg) bg->sprite = bgImageProcessing;
         if (b) b->SetEnabled(true);
@@ -84,7 +86,29 @@ void ItemLevel::UpdateItem() {
     }
 }
 
+bool ItemLevel::IsLocked() const {
+    return ID > SectionSettings::LastLevel();
+}
+
+void ItemLevel::Shake() {
+    if (shaking_) return;
+    shaking_ = true;
+    Transform* t = transform();
+    Ref<ItemLevel> self(this);
+    Tweens::LocalRotate(t, {0, 0, 9}, 0.06f).SetLoops(4, LoopType::Yoyo).OnComplete([self] {
+        if (ItemLevel* item = self) {
+            item->transform()->SetLocalEulerAngles({0, 0, 0});
+            item->shaking_ = false;
+        }
+    });
+}
+
 void ItemLevel::OnLevelButtonClick() {
+    if (IsLocked()) {
+        if (SoundManager* sm = SoundManager::instance) sm->PlayAudioClip(sm->mainButton);
+        Shake();
+        return;
+    }
     if (SoundManager* sm = SoundManager::instance) sm->PlayAudioClip(sm->choiceLevel);
     UIController* ui = UIController::instance;
     if (!ui) return;

@@ -21,13 +21,18 @@ class ItemLevel : public Component {
     /// Level `id` (1 to TotalLevel): label, then the look from the stored LastLevel.
     void Init(int id);
     void UpdateUI();
-    /// Starts the level behind a screen fade (wired to the button's click).
+    /// Starts the level behind a screen fade (wired to the button's click); a locked level shakes
+    /// its tile instead.
     void OnLevelButtonClick();
+    bool IsLocked() const;
+    /// A short head-shake of the tile (a tap on a locked level).
+    void Shake();
     void ShowByOptimize();
     void HideByOptimize();
 
   private:
     void UpdateItem();
+    bool shaking_ = false;
 };
 
 } // namespace lq

@@ -7,9 +7,11 @@
 #include "game/GameController.h"
 #include "game/SectionSettings.h"
 #include "game/TaskUtil.h"
+#include "game/Toast.h"
 #include "game/UIController.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/reflect/Reflect.h"
+#include "share/ImageCapturing.h"
 
 namespace lq {
 
@@ -81,6 +83,16 @@ void WinPopup::OnClickReplayLevel() {
 void WinPopup::OnClickShareButton() {
     UIController* ui = UIController::instance;
     if (ui && ui->captureCanvas) ui->captureCanvas->SetActive(true);
+    // The share sheet of a desktop saves a copy: say where, or that nothing was saved.
+    if (GameController* gc = GameController::instance; gc && gc->imageCapturing)
+        gc->imageCapturing->onShared = [](bool shared, const std::string& savedPath) {
+            if (!shared)
+                Toast::Show("The picture could not be shared");
+            else if (!savedPath.empty())
+                Toast::Show("Saved to " + savedPath);
+            else
+                Toast::Show("Shared");
+        };
     TaskUtil::Delay(
         this,
         [] {

@@ -44,12 +44,18 @@ Routine ImageCapturing::IEOnImageCaptureRequest(Rect boundary) {
     bool written =
         !png.empty() && AppFolders::WriteFileAtomic(path, std::span<const uint8_t>(png.data(), png.size()));
     cachedTexture.reset();
+    bool shared = false;
+    std::string savedPath;
     if (written) {
-        if (ShareSheet* share = Services::Current().share)
-            share->Share(path, "Get for free now!", "Velmoran would be proud of you!", "Larken Quest 2");
+        if (ShareSheet* share = Services::Current().share) {
+            shared =
+                share->Share(path, "Get for free now!", "Velmoran would be proud of you!", "Larken Quest 2");
+            if (auto last = share->LastShare(); shared && last) savedPath = last->savedPath;
+        }
     }
     RenderTexture::active = nullptr;
     cam->targetTexture = nullptr;
+    if (onShared) onShared(shared, savedPath);
 }
 
 } // namespace lq

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Forward.h"
 #include "platform/core/GameObject.h"
@@ -16,6 +18,9 @@ class ImageCapturing : public Component {
 
     void Awake() override;
     Routine IEOnImageCaptureRequest(Rect boundary);
+    /// Told how the latest capture went: whether the share sheet took the picture, and where its
+    /// copy was saved (empty when it was not).
+    std::function<void(bool shared, const std::string& savedPath)> onShared;
     void TakeLevelScreenshot(Rect rect);
 };
 

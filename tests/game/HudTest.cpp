@@ -166,15 +166,16 @@ TEST(Hud, ReturningFromLevelFourAndStartingLevelTwoAsksForAnInterstitial) {
         h.FinishFade();
         h.log.Clear();
         AudioLog::Clear();
-        h.ui()->listLevel->listItemLevel[size_t(c.to - 1)]->button->Click();
+        h.Click("UI/ListLevel/Container/ScrollView/Viewport/Content/Level" + std::to_string(c.to));
         EXPECT_EQ(AudioLog::Count("choice"), 1);
         h.Advance(0.55f);
         EXPECT_EQ(h.log.Interstitials(), c.want) << c.from << " -> " << c.to;
         EXPECT_EQ(h.gc()->currentLevelID, c.to);
         EXPECT_TRUE(h.Active("UI/GamePlay"));
         EXPECT_FALSE(h.Active("UI/ListLevel/Container"));
-        EXPECT_TRUE(h.Music().rfind("play_", 0) == 0) << h.Music();
         EXPECT_EQ(h.ui()->currentState, UIController::State::Play);
+        h.Advance(2.0f); // the music crosses over from the list's
+        EXPECT_TRUE(h.Music().rfind("play_", 0) == 0) << h.Music();
     }
 }
 

@@ -1,5 +1,9 @@
 #include "RenderTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/Resources.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -97,6 +101,59 @@ TEST_F(GoldenImage, ArmStripAndPolylines) {
     Color c = swapped->GetPixel(int(onArm.x), swapped->height() - 1 - int(onArm.y));
     EXPECT_NEAR(c.r, 1.0f, 0.05f);
     EXPECT_NEAR(c.g, 0.2f, 0.05f);
+}
+
+// The retraction draws the arm as a polyline: tiled, it shows the same stripes as the arm's strip
+// along the same line, and dropping the line's last point leaves the rest of the stripes in place.
+TEST_F(GoldenImage, TiledPolylineMatchesTheArmStrip) {
+    auto stripes = Checker(32, 8, 8, Color(0.96f, 0.94f, 0.9f), Color(0.23f, 0.29f, 0.42f));
+    const std::vector<Vector2> line = {{-3.5f, -5}, {-3.5f, 0}, {3.0f, 4}};
+    auto* armGo = new GameObject("arm");
+    auto* mesh = armGo->AddComponent<MeshRenderer>();
+    mesh->material()->mainTexture = stripes;
+    mesh->source = [line](std::vector<Vector2>& pts, float& width) {
+        pts = line;
+        width = 0.6f;
+    };
+    auto armShot = Frame();
+    armGo->SetActive(false);
+
+    auto* polyGo = new GameObject("retracting");
+    auto* poly = polyGo->AddComponent<PolylineRenderer>();
+    poly->material()->mainTexture = stripes;
+    poly->textureMode = PolylineRenderer::TextureMode::Tile;
+    poly->startWidth = poly->endWidth = 0.6f;
+    for (Vector2 p : line)
+        poly->points.push_back({p.x, p.y, 0});
+    auto polyShot = Frame();
+    poly->SetPositionCount(2); // the hand reached the last bend
+    auto shorterShot = Frame();
+
+    int same = 0, sameShorter = 0, samples = 0;
+    for (float y = -4.8f; y < -0.2f; y += 0.07f) { // along the first leg, which stays
+        Vector3 s = cam->WorldToScreenPoint({-3.5f, y, 0});
+        int px = int(s.x), py = polyShot->height() - 1 - int(s.y);
+        auto close = [&](const std::shared_ptr<Texture>& a) {
+            Color x = a->GetPixel(px, py), w = armShot->GetPixel(px, py);
+            return std::max({std::fabs(x.r - w.r), std::fabs(x.g - w.g), std::fabs(x.b - w.b)}) < 0.1f;
+        };
+        ++samples;
+        same += close(polyShot);
+        sameShorter += close(shorterShot);
+    }
+    EXPECT_GE(same, samples * 9 / 10);
+    EXPECT_GE(sameShorter, samples * 9 / 10);
+
+    poly->textureMode = PolylineRenderer::TextureMode::Stretch; // the smeared band
+    auto stretched = Frame();
+    int differ = 0;
+    for (float y = -4.8f; y < -0.2f; y += 0.07f) {
+        Vector3 s = cam->WorldToScreenPoint({-3.5f, y, 0});
+        Color x = stretched->GetPixel(int(s.x), stretched->height() - 1 - int(s.y));
+        Color w = armShot->GetPixel(int(s.x), armShot->height() - 1 - int(s.y));
+        differ += std::max({std::fabs(x.r - w.r), std::fabs(x.g - w.g), std::fabs(x.b - w.b)}) >= 0.1f;
+    }
+    EXPECT_GT(differ, samples / 4) << "the check sees a stretched texture";
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // The level list: looks, culling, centring, the settings group and the sound switch.
 #include "screens/ListLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "game/GameController.h"
 #include "game/SectionSettings.h"
 #include "game/ShellHarness.h"
@@ -31,8 +35,8 @@ void ExpectLook(ItemLevel* item, Look want) {
     const int icons =
         item->iconPassed->activeSelf() + item->iconProcessing->activeSelf() + item->iconLocked->activeSelf();
     EXPECT_EQ(icons, 1);
-    EXPECT_EQ(item->button->enabled(), want != Look::Locked);
-    EXPECT_EQ(item->idText->gameObject()->activeSelf(), want != Look::Locked);
+    EXPECT_TRUE(item->button->enabled()) << "a locked button still takes a tap";
+    EXPECT_TRUE(item->idText->gameObject()->activeSelf()) << "every button shows its number";
     const auto& want_bg = want == Look::Passed     ? item->bgImagePass
                           : want == Look::Frontier ? item->bgImageProcessing
                                                    : item->bgImageLock;
@@ -91,13 +95,25 @@ TEST_F(List, LastButtonIsTheFrontierOnlyWhileTheLevelBeforeItIsPlayed) {
     list->UpdateCurrentLevel(0); // matches no button
 }
 
-TEST_F(List, LockedButtonsTakeNoPress) {
+TEST_F(List, ALockedButtonShakesAndOpensNothing) {
     Open(5);
     h.Frames(2);
+    Transform* tile = Item(80)->transform();
     h.Tap("UI/ListLevel/Container/ScrollView/Viewport/Content/Level80");
     h.Frames(2);
     EXPECT_FALSE(h.FadeShown());
     EXPECT_EQ(h.Level(), nullptr);
+    float most = 0;
+    for (int i = 0; i < 30; ++i) {
+        most = std::max(most, std::fabs(tile->localEulerAngles().z > 180 ? tile->localEulerAngles().z - 360
+                                                                         : tile->localEulerAngles().z));
+        h.Frame();
+    }
+    EXPECT_GT(most, 4.0f) << "the tile shook";
+    EXPECT_NEAR(tile->localEulerAngles().z, 0.0f, 1e-3f) << "and came back upright";
+    h.Tap("UI/ListLevel/Container/ScrollView/Viewport/Content/Level80");
+    h.Advance(1.0f);
+    EXPECT_EQ(h.Level(), nullptr) << "a second tap only shakes again";
 }
 
 TEST_F(List, UnlockedButtonStartsItsLevelThroughThePointer) {

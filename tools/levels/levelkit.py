@@ -137,7 +137,7 @@ def hand_rig_prefab():
     hand = node("Hand", layer=HAND, comps=[
         {"type": "DragHand", "movementSpeed": 10, "boxFind": "Hand/HandFind", "boxMoveAgain": "Hand/HandGrab",
          "hand": "Arm", "handShow": "ArmLine", "taycam": "sprites/hero/hand_hold.svg", "layerTrap": [HAZARD],
-         "posBoc": "Hand/PosBoc", "sttTarget": "TargetMarker", "CreatHint": False},
+         "posBoc": "Hand/PosBoc", "sttTarget": "TargetMarker", "CreatHint": False, "grabBurst": "GrabBurst"},
         {"type": "Rigidbody", "mass": 1, "drag": 0, "useGravity": False, "freezeRotation": True},
     ], children=[
         node("HandSprite", comps=[sprite("sprites/hero/hand_open.svg", "Hand", 0)]),
@@ -157,13 +157,16 @@ def hand_rig_prefab():
     ])
     arm_line = node("ArmLine", active=False, comps=[
         {"type": "PolylineRenderer", "startWidth": 0.27, "endWidth": 0.27, "useWorldSpace": True,
-         "material": "prefabs/materials/arm.json", "sortingLayerName": "Arm", "sortingOrder": 0},
+         "textureMode": "Tile", "material": "prefabs/materials/arm.json", "sortingLayerName": "Arm",
+         "sortingOrder": 0},
     ])
     marker = node("TargetMarker", scale=1, children=[
         node("Arrow", comps=[sprite("sprites/common/target_marker.svg", "Effects", 5),
                              tween("LocalMove", (0, 0.22, 0), 0.55, frm=(0, 0, 0))]),
     ])
-    return node("HandRig", children=[hand, arm, arm_line, marker])
+    # Flashes where the prize is caught.
+    burst = node("GrabBurst", active=False, comps=[sprite("sprites/common/grab_burst.svg", "Effects", 8)])
+    return node("HandRig", children=[hand, arm, arm_line, marker, burst])
 
 
 def hint_hand_prefab():

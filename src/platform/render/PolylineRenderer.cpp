@@ -2,7 +2,9 @@
 
 #include "platform/core/Transform.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/Material.h"
 #include "platform/render/RendererFields.h"
+#include "platform/render/Texture.h"
 
 namespace lq {
 
@@ -42,17 +44,26 @@ void PolylineRenderer::Draw(DrawContext& ctx) {
     const Material* m = drawMaterial();
     Color c{color.r * m->color.r, color.g * m->color.g, color.b * m->color.b, color.a * m->color.a};
     if (c.a <= 0) return;
-    ctx.DrawStrip(pts, startWidth, endWidth, c, c, m->mainTexture.get(), 0.0f, DrawSpace::World);
+    Texture* tex = m->mainTexture.get();
+    float tile = 0.0f;
+    if (textureMode == TextureMode::Tile && tex && tex->height() > 0) {
+        const float repeats = m->mainTextureScale.x > 0 ? m->mainTextureScale.x : 1.0f;
+        tile = startWidth * float(tex->width()) / float(tex->height()) / repeats;
+    }
+    ctx.DrawStrip(pts, startWidth, endWidth, c, c, tex, tile, DrawSpace::World);
 }
 
 LQ_REFLECT(PolylineRenderer) {
+    ReflectEnum<PolylineRenderer::TextureMode>({{"Stretch", int(PolylineRenderer::TextureMode::Stretch)},
+                                                {"Tile", int(PolylineRenderer::TextureMode::Tile)}});
     Reflect<PolylineRenderer> r("PolylineRenderer");
     r.field("points", &PolylineRenderer::points)
         .field("startWidth", &PolylineRenderer::startWidth)
         .field("endWidth", &PolylineRenderer::endWidth)
         .field("color", &PolylineRenderer::color)
         .field("useWorldSpace", &PolylineRenderer::useWorldSpace)
-        .field("loop", &PolylineRenderer::loop);
+        .field("loop", &PolylineRenderer::loop)
+        .field("textureMode", &PolylineRenderer::textureMode);
     ReflectRendererFields(r);
 }
 

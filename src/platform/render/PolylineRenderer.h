@@ -16,6 +16,11 @@ class PolylineRenderer : public Renderer {
     bool useWorldSpace = true;
     /// Joins the last point back to the first.
     bool loop = false;
+    /// How the material's texture lies along the line: stretched once over its whole length, or
+    /// repeated at the texture's own aspect over the width (as the arm's strip is), so shortening
+    /// the line from its end leaves the pattern where it is.
+    enum class TextureMode { Stretch, Tile };
+    TextureMode textureMode = TextureMode::Stretch;
 
     int positionCount() const { return int(points.size()); }
     /// Grows with points at the origin or drops points from the end.
