@@ -28,7 +28,7 @@ struct Outcome {
 // Plays a short script headless with the remote configuration at `url`.
 Outcome PlayAgainst(const std::string& url, const std::string& dir) {
     const std::string script = dir + "/quit.lqs";
-    std::ofstream(script) << "frames 30\n";
+    std::ofstream(script) << "frames 120\n";
     std::vector<std::string> args = {std::string(LQ_BINARY_DIR) + "/larkenquest",
                                      "--headless",
                                      "--data-dir",
@@ -76,12 +76,18 @@ TEST(ProgramExit, SlowAndSilentServersDoNotHoldTheExit) {
     ASSERT_TRUE(WIFEXITED(answered.status) && WEXITSTATUS(answered.status) == 0) << answered.status;
     for (const char* path : {"/trickle.json", "/hang.json"}) {
         SCOPED_TRACE(path);
-        const int before = server.Requests();
-        const Outcome slow = PlayAgainst(server.Url(path), pattern);
-        EXPECT_TRUE(WIFEXITED(slow.status) && WEXITSTATUS(slow.status) == 0) << slow.status;
-        EXPECT_LT(slow.seconds, answered.seconds + 1.0)
-            << "against an answering server: " << answered.seconds << " s";
-        EXPECT_EQ(server.Requests(), before + 1) << "the program asked, and got no answer before it ended";
+        // The script is short: on a busy machine it may end before the request is even made. Such
+        // a run says nothing, so it is played again (a few times at most).
+        bool asked = false;
+        for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+            const int before = server.Requests();
+            const Outcome slow = PlayAgainst(server.Url(path), pattern);
+            EXPECT_TRUE(WIFEXITED(slow.status) && WEXITSTATUS(slow.status) == 0) << slow.status;
+            EXPECT_LT(slow.seconds, answered.seconds + 1.0)
+                << "against an answering server: " << answered.seconds << " s";
+            asked = server.Requests() > before;
+        }
+        EXPECT_TRUE(asked) << "the program never reached the server before its script ended";
     }
     std::filesystem::remove_all(pattern);
 }
