@@ -22,6 +22,7 @@
 #include "platform/render/Texture.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -247,10 +248,10 @@ Routine KScrossinstall::DownloadVideo(AdsInfor adsInfor, int index) {
         co_return;
     }
     std::string why;
-    const bool written = VideoCache::Commit(cleanup.temporary, path, &why);
+    const bool written = AtomicFile::Publish(cleanup.temporary, path, &why);
     cleanup.temporary.clear();
     if (!written) {
-        Log::Error("download error: could not write " + path + ": " + why);
+        Log::Error("download error: " + why);
         co_return;
     }
     AdsInfor_Save(adsInfor, index);

@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 
 namespace lq::VideoCache {
@@ -51,21 +49,6 @@ std::string TemporaryFor(const std::string& path) {
     return (target.parent_path() / ("." + target.filename().string() + std::string(kMarker) +
                                     std::to_string(::getpid()) + "-dl" + std::to_string(counter++)))
         .string();
-}
-
-bool Commit(const std::string& temporary, const std::string& path, std::string* why) {
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (why) *why = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const fs::path dir = fs::path(path).parent_path();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
 }
 
 int RemoveStaleTemporaries(const std::string& folder) {

@@ -8,13 +8,9 @@ namespace lq {
 /// half a video; temporaries left by a run that was killed mid-download are swept at the next start.
 namespace VideoCache {
 
-/// A fresh temporary name beside `path` (".cache4.mp4.tmp-PID-N" for ".../cache4.mp4"): the form
-/// the app's atomic writer uses, so one sweep serves both.
+/// A fresh temporary name beside `path` (".cache4.mp4.tmp-PID-dlN" for ".../cache4.mp4"): the form
+/// the app's atomic writer uses, so one sweep serves both; AtomicFile::Publish puts it in place.
 std::string TemporaryFor(const std::string& path);
-
-/// Renames a complete, synced temporary file to `path` (replacing it) and syncs the folder. On
-/// failure the temporary is removed and `why` says what went wrong.
-bool Commit(const std::string& temporary, const std::string& path, std::string* why);
 
 /// Removes the temporaries in `folder` (top level only) that no running program is writing: those
 /// of another process id that has ended, and any older than a day. Returns how many went; one
