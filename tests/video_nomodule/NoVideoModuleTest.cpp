@@ -61,6 +61,7 @@ TEST_F(NoVideoModuleTest, VideosAreOffWithOneLineAndCachedFilesStay) {
     for (auto& line : log.Errors())
         videosOff += line.rfind("Videos are off", 0) == 0;
     EXPECT_EQ(videosOff, 1);
+    EXPECT_EQ(log.Errors().size(), 1u) << "one line for the whole run, not one per show";
     EXPECT_TRUE(lq::AppFolders::FileExists(lq::KScrossinstall::GetCachePath(info)))
         << "a file this machine cannot play is not broken";
     EXPECT_EQ(lq::PlayerPrefs::GetString("adsInfor0"), info.ToJson());

@@ -194,7 +194,8 @@ void VideoPlayer::Collect() {
     if (!error.empty() && !failed_) {
         failed_ = true;
         playing_ = false;
-        Log::Error("VideoPlayer on \"" + name() + "\": " + error);
+        // Without the video module the loader has said so once; a line per show would only repeat it.
+        if (VideoDecoder::Available()) Log::Error("VideoPlayer on \"" + name() + "\": " + error);
         if (errorReceived) errorReceived(error);
     }
 }
