@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/services/AdOverlayView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -29,7 +30,6 @@
 #include "screens/ListLevel.h"
 #include "screens/LosePopup.h"
 #include "screens/WinPopup.h"
-#include "services/AdOverlayView.h"
 #include "services/RateController.h"
 #include "services/RatePopup.h"
 

@@ -17,10 +17,10 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
 #include "platform/services/Services.h"
-#include "platform/services/Settings.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
 
 namespace lq {
 

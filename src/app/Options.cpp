@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 namespace lq {
 

@@ -1,9 +1,9 @@
 #include "audio/SoundManager.h"
 
-#include "game/GameRandom.h"
 #include "game/SectionSettings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameRandom.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"

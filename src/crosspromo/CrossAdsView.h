@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/Forward.h"
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/GameObject.h"
 #include "platform/reflect/Reflect.h"
-#include "platform/tween/AnimationCurve.h"
 
 namespace lq {
 

@@ -68,12 +68,17 @@ void GameController::Awake() {
     }
 }
 
+namespace {
+// The 9:16 screen the UI is laid out for (width over height, rounded as the layout always was).
+constexpr float kDesignAspect = 0.56f;
+} // namespace
+
 void GameController::Start() {
     const float aspect = CurrentScreenAspect();
-    if (aspect < 0.56f) {
+    if (aspect < kDesignAspect) {
         if (canvasScaler) canvasScaler->matchWidthOrHeight = 0;
         if (captureCanvasScaler) captureCanvasScaler->matchWidthOrHeight = 0;
-    } else if (aspect > 0.56f) {
+    } else if (aspect > kDesignAspect) {
         if (canvasScaler) canvasScaler->matchWidthOrHeight = 1;
         if (captureCanvasScaler) captureCanvasScaler->matchWidthOrHeight = 1;
     }

@@ -65,6 +65,14 @@ LQ_REFLECT(DragHand) {
 namespace {
 
 constexpr float kImpactShown = 0.233f;
+// The retracting hand counts as arrived this close to its next point (world units).
+constexpr float kArrivedDistance = 0.05f;
+// How hard the hand is pulled toward the finger: velocity per unit of distance left, per second.
+constexpr float kDragPull = 500.0f;
+// Within this many screen pixels of the finger the hand has caught up; turning would only jitter.
+constexpr float kTurnDeadZonePixels = 0.2f;
+// How fast the hand turns toward where it is dragged (share of the way per second).
+constexpr float kTurnRate = 13.0f;
 
 bool IsTrapTag(const GameObject* go) {
     return go->CompareTag("Player") || go->CompareTag("Player2") || go->CompareTag("Player3");
@@ -130,7 +138,7 @@ void DragHand::Update() {
         t->SetPosition({p.x, p.y, 0});
         if (handShow && posCotay && handShow->positionCount() > 0)
             handShow->SetPosition(handShow->positionCount() - 1, posCotay->position());
-        if (Vector2::Distance(t->position().xy(), posmoveve) <= 0.05f) SetTarget();
+        if (Vector2::Distance(t->position().xy(), posmoveve) <= kArrivedDistance) SetTarget();
         CheckMove();
     }
 
@@ -155,7 +163,7 @@ void DragHand::Update() {
         myPosition = t->position().xy();
         direction = playerLook - myPosition;
         // The pull grows with the distance left; the drag has no speed cap.
-        Vector2 v = direction * 500.0f * Time::deltaTime();
+        Vector2 v = direction * kDragPull * Time::deltaTime();
         if (rdMe) {
             rdMe->SetVelocity({v.x, v.y, 0});
             if (!checkkeutay && rdMe->velocity().sqrMagnitude() >= 1e-10f) {
@@ -187,10 +195,10 @@ void DragHand::LateUpdate() {
     Vector3 s1 = cam->WorldToScreenPoint(t->position());
     Vector3 s2 = cam->WorldToScreenPoint({MoveTarget.x, MoveTarget.y, 0});
     // Within a fraction of a pixel the hand has caught up; turning then would only jitter.
-    if (Vector2::Distance(s1.xy(), s2.xy()) <= 0.2f) return;
-    float angle = std::atan2(s2.y - s1.y, s2.x - s1.x) * 57.29578f;
+    if (Vector2::Distance(s1.xy(), s2.xy()) <= kTurnDeadZonePixels) return;
+    float angle = std::atan2(s2.y - s1.y, s2.x - s1.x) * Mathf::Rad2Deg;
     Quaternion wanted = Quaternion::Euler(0, 0, angle);
-    t->SetRotation(Quaternion::Lerp(t->rotation(), wanted, Time::deltaTime() * 13.0f));
+    t->SetRotation(Quaternion::Lerp(t->rotation(), wanted, Time::deltaTime() * kTurnRate));
 }
 
 void DragHand::SetArmTexture(const std::shared_ptr<Texture>& texture) {

@@ -28,5 +28,4 @@ class ScrollRect;
 class CanvasScaler;
 class CanvasGroup;
 class Canvas;
-class ParticleEffect;
 } // namespace lq

@@ -8,7 +8,7 @@
 #include "platform/reflect/Reflect.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Services.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -134,11 +134,17 @@ void Bridge::SendEventWatchHintLevel(int lv) {
     Log::Info("Watch Hint " + LevelText(lv));
 }
 
+namespace {
+// The reference widths the cross-promotion view is drawn for, landscape and portrait.
+constexpr float kCrossAdsLandscapeWidth = 1280.0f;
+constexpr float kCrossAdsPortraitWidth = 720.0f;
+} // namespace
+
 float Bridge::CrossAdsScale(const CanvasScaler* scaler) {
     if (!scaler || scaler->uiScaleMode != CanvasScaler::ScaleMode::ScaleWithScreenSize) return 1.0f;
     const float w = scaler->referenceResolution.x;
     const float h = scaler->referenceResolution.y;
-    return w / h > 1.0f ? w / 1280.0f : w / 720.0f;
+    return w / h > 1.0f ? w / kCrossAdsLandscapeWidth : w / kCrossAdsPortraitWidth;
 }
 
 void Bridge::ShowCrossAds(RectTransform* container, float delayShow) {

@@ -10,7 +10,6 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Services.h"
 #include "platform/services/SocialSdk.h"
-#include "services/AdOverlayView.h"
 #include "services/GlobalVariable.h"
 #include "services/RateController.h"
 #include "services/RatePopup.h"
@@ -133,8 +132,8 @@ void ShowAds::Start() {
     }
     ads->LoadInterstitial();
     ads->LoadBanner(BannerSize::Smart, BannerPosition::Bottom);
-    // The desktop's stand-in network shows its ads in the game's own window.
-    if (Services::Current().localAds) AdOverlayView::Ensure();
+    // A network that shows its ads in the game's own window sets up its screen now.
+    ads->AttachToScene();
 }
 
 void ShowAds::Update() {

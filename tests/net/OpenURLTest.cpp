@@ -1,6 +1,6 @@
 #include "platform/net/OpenURL.h"
 #include "platform/net/Reachability.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "game/ShellHarness.h"
 #include "game/Toast.h"
 #include "platform/services/Services.h"
-#include "platform/services/Settings.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
 
 namespace lq {
 namespace {

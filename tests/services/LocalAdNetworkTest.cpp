@@ -1,5 +1,5 @@
 #include "platform/services/LocalAdNetwork.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Messaging.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/ServicePlatform.h"
 #include "platform/services/Services.h"
-#include "platform/services/Settings.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/services/SocialSdk.h"
+#include "platform/storage/Settings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "services/TempDir.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <gtest/gtest.h>
 

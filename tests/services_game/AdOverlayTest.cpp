@@ -4,11 +4,11 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/services/AdOverlayView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "services/AdOverlayView.h"
 #include "services/Bridge.h"
 #include "services/ShowAds.h"
 

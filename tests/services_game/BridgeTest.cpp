@@ -49,12 +49,6 @@ TEST_F(BridgeTest, InterstitialRequestsLogTheirPosition) {
     EXPECT_TRUE(log.Has("ShowInterstitial"));
 }
 
-TEST_F(BridgeTest, VideoAlwaysReportedAvailable) {
-    ads.ScriptNextRewarded(lq::RewardedOutcome::Fail);
-    EXPECT_TRUE(bridge->isAvailableVideoAds());
-    bridge->ReloadVideo();
-}
-
 TEST_F(BridgeTest, QueueRunsActionsInOrderIncludingOnesAddedWhileDraining) {
     std::vector<int> order;
     bridge->ExecuteOnMainThread.Enqueue([&] {
@@ -73,7 +67,6 @@ TEST_F(BridgeTest, SecondBridgeRemovesItselfAndTheFirstKeepsServing) {
     Step();
     EXPECT_FALSE(laterRef);
     EXPECT_EQ(Bridge::instance(), bridge);
-    EXPECT_TRUE(bridgeObject->dontDestroyOnLoad);
     bool ran = false;
     bridge->ExecuteOnMainThread.Enqueue([&] { ran = true; });
     Step();

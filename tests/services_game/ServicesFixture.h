@@ -22,9 +22,9 @@
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/Services.h"
-#include "platform/services/Settings.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
 #include "services/GlobalVariable.h"
 
 namespace lqtest {

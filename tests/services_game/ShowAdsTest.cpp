@@ -220,6 +220,14 @@ class ScriptedNetwork : public lq::AdNetwork {
         }).join();
     }
 
+    int Subscribers() {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (auto& [e, h] : handlers_)
+            n += h != nullptr;
+        return n;
+    }
+
     bool ready = true;
     int loads = 0, interstitialsShown = 0, rewardedShown = 0;
 
@@ -304,10 +312,12 @@ TEST_F(ShowAdsScriptedTest, OnlyTheRewardAndTheInterstitialCloseDoAnything) {
 TEST_F(ShowAdsScriptedTest, EventsAfterTheComponentIsGoneAreIgnored) {
     scene->Destroy(showAds->gameObject());
     Step();
+    EXPECT_EQ(net.Subscribers(), 0) << "a handler outlives its component";
+    const int loads = net.loads;
     net.Report(lq::AdEvent::RewardedVideoRewarded); // unsubscribed: reaches nothing
     net.Report(lq::AdEvent::InterstitialClosed);
     Step();
-    SUCCEED();
+    EXPECT_EQ(net.loads, loads) << "a close reached the destroyed component";
 }
 
 } // namespace

@@ -13,27 +13,27 @@ struct State {
     std::map<std::type_index, Resources::Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
 };
-State& S() {
+State& TheState() {
     static State s;
     return s;
 }
 } // namespace
 
 void Resources::SetRoot(const std::string& dir) {
-    S().root = dir;
+    TheState().root = dir;
 }
 const std::string& Resources::Root() {
-    return S().root;
+    return TheState().root;
 }
 std::string Resources::FullPath(const std::string& p) {
-    return S().root + "/" + p;
+    return TheState().root + "/" + p;
 }
 bool Resources::Exists(const std::string& p) {
     return std::filesystem::exists(FullPath(p));
 }
 
 std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& path, std::string* error) {
-    auto& s = S();
+    auto& s = TheState();
     auto it = s.json.find(path);
     if (it != s.json.end()) return it->second;
     std::string file = FullPath(path + ".json");
@@ -60,12 +60,12 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
 }
 
 void Resources::RegisterLoader(std::type_index type, Loader loader) {
-    S().loaders[type] = std::move(loader);
+    TheState().loaders[type] = std::move(loader);
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::string& path,
                                             std::string* error) {
-    auto& s = S();
+    auto& s = TheState();
     auto key = std::make_pair(type, path);
     auto it = s.assets.find(key);
     if (it != s.assets.end()) return it->second;
@@ -86,7 +86,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::str
 }
 
 void Resources::UnloadUnusedAssets() {
-    auto& s = S();
+    auto& s = TheState();
     for (auto it = s.assets.begin(); it != s.assets.end();)
         it = it->second.use_count() == 1 ? s.assets.erase(it) : std::next(it);
     for (auto it = s.json.begin(); it != s.json.end();)
@@ -94,7 +94,7 @@ void Resources::UnloadUnusedAssets() {
 }
 
 size_t Resources::CachedAssetCount() {
-    return S().assets.size();
+    return TheState().assets.size();
 }
 
 } // namespace lq

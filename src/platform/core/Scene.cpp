@@ -208,7 +208,7 @@ RoutineHandle Scene::StartRoutine(Component* host, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return {};
     uint64_t id = nextRoutineId_++;
-    if (!Routine::Begin(h)) {
+    if (!Routine::Begin(h, clock_.time)) {
         h.destroy();
         return {id};
     }

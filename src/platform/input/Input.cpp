@@ -11,37 +11,37 @@ struct State {
     int touches = 0;
     bool touchFed = false; // a touch source reports counts; a mouse counts as one finger while held
 };
-State& S() {
+State& TheState() {
     static State s;
     return s;
 }
 } // namespace
 
 bool Input::GetMouseButtonDown(int b) {
-    return b == 0 && S().down;
+    return b == 0 && TheState().down;
 }
 bool Input::GetMouseButton(int b) {
-    return b == 0 && S().held;
+    return b == 0 && TheState().held;
 }
 bool Input::GetMouseButtonUp(int b) {
-    return b == 0 && S().up;
+    return b == 0 && TheState().up;
 }
 Vector3 Input::mousePosition() {
-    return {S().pos.x, S().pos.y, 0};
+    return {TheState().pos.x, TheState().pos.y, 0};
 }
 int Input::touchCount() {
-    auto& s = S();
+    auto& s = TheState();
     return s.touchFed ? s.touches : (s.held ? 1 : 0);
 }
 
 void Input::NewFrame() {
-    auto& s = S();
+    auto& s = TheState();
     s.down = false;
     s.up = false;
 }
 
 void Input::SetButton(bool down) {
-    auto& s = S();
+    auto& s = TheState();
     if (down == s.held) return;
     s.held = down;
     // A press and a release in the same frame both count (a very quick tap).
@@ -52,17 +52,17 @@ void Input::SetButton(bool down) {
 }
 
 void Input::SetPosition(Vector2 p) {
-    S().pos = p;
+    TheState().pos = p;
 }
 
 void Input::SetTouchCount(int n) {
-    auto& s = S();
+    auto& s = TheState();
     s.touchFed = true;
     s.touches = n;
 }
 
 void Input::Reset() {
-    S() = State{};
+    TheState() = State{};
 }
 
 } // namespace lq

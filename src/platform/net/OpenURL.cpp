@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/DesktopOpen.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <cctype>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "platform/net/Reachability.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

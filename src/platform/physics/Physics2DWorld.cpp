@@ -10,9 +10,9 @@ namespace lq {
 
 namespace {
 
-using physics_detail::B;
+using physics_detail::FromB2;
 using physics_detail::LayerOf;
-using physics_detail::V;
+using physics_detail::ToB2;
 
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -102,8 +102,8 @@ struct Physics2DWorld::Impl : WorldCore<Collider2D, Rigidbody2D> {
                     j->builtConnected_ == j->connectedBody && !j->SettingsChanged();
         if (same) return;
         DestroyJoint(j);
-        Vector2 wa = V(a->GetWorldPoint(B(j->anchor)));
-        Vector2 wb = toWorld ? j->connectedAnchor : V(b->GetWorldPoint(B(j->connectedAnchor)));
+        Vector2 wa = FromB2(a->GetWorldPoint(ToB2(j->anchor)));
+        Vector2 wb = toWorld ? j->connectedAnchor : FromB2(b->GetWorldPoint(ToB2(j->connectedAnchor)));
         j->joint_ = j->Create(world, a, b, wa, wb);
         if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
         j->builtA_ = a;
@@ -126,7 +126,7 @@ struct Physics2DWorld::Impl : WorldCore<Collider2D, Rigidbody2D> {
         auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
         std::vector<Vector2> out;
         for (int i = 0; i < poly->m_count; ++i)
-            out.push_back(V(f->GetBody()->GetWorldPoint(poly->m_vertices[i])));
+            out.push_back(FromB2(f->GetBody()->GetWorldPoint(poly->m_vertices[i])));
         return out;
     }
 
@@ -165,10 +165,10 @@ Physics2DWorld* Physics2DWorld::Current(bool create) {
 }
 
 Vector2 Physics2DWorld::gravity() const {
-    return V(impl_->world.GetGravity());
+    return FromB2(impl_->world.GetGravity());
 }
 void Physics2DWorld::SetGravity(Vector2 g) {
-    impl_->world.SetGravity(B(g));
+    impl_->world.SetGravity(ToB2(g));
 }
 void Physics2DWorld::Sync(bool full) {
     impl_->Sync(this, full);
@@ -224,8 +224,8 @@ std::vector<RaycastHit2D> Physics2DWorld::RaycastAll(Vector2 origin, Vector2 dir
             Collider2D* c = ColliderOf(f);
             if (!c || !mask.Contains(LayerOf(c))) return -1;
             RaycastHit2D h;
-            h.point = h.centroid = V(p);
-            h.normal = V(n);
+            h.point = h.centroid = FromB2(p);
+            h.normal = FromB2(n);
             h.fraction = frac;
             h.distance = frac * length;
             h.collider = c;
@@ -237,9 +237,9 @@ std::vector<RaycastHit2D> Physics2DWorld::RaycastAll(Vector2 origin, Vector2 dir
     cast.mask = mask;
     cast.length = distance;
     cast.hits = &hits;
-    impl_->world.RayCast(&cast, B(origin), B(origin + d * distance));
+    impl_->world.RayCast(&cast, ToB2(origin), ToB2(origin + d * distance));
     if (Physics2D::queriesStartInColliders) {
-        physics_detail::ForFixturesAt(impl_->world, B(origin), [&](b2Fixture* f) {
+        physics_detail::ForFixturesAt(impl_->world, ToB2(origin), [&](b2Fixture* f) {
             Collider2D* c = ColliderOf(f);
             if (!c || !mask.Contains(LayerOf(c))) return true;
             RaycastHit2D h;
@@ -280,7 +280,7 @@ std::vector<RaycastHit2D> Physics2DWorld::CircleCastAll(Vector2 origin, float ra
         h.rigidbody = c->attachedRigidbody();
         if (f->GetShape()->GetType() == b2Shape::e_circle) {
             auto* cs = static_cast<const b2CircleShape*>(f->GetShape());
-            Vector2 center = V(f->GetBody()->GetWorldPoint(cs->m_p));
+            Vector2 center = FromB2(f->GetBody()->GetWorldPoint(cs->m_p));
             float rr = cs->m_radius;
             Vector2 away = origin - center;
             if (away.magnitude() <= rr + radius) {
@@ -340,7 +340,7 @@ std::vector<RaycastHit2D> Physics2DWorld::CircleCastAll(Vector2 origin, float ra
 Collider2D* Physics2DWorld::OverlapPoint(Vector2 p, LayerMask mask) {
     Sync(false);
     Collider2D* found = nullptr;
-    physics_detail::ForFixturesAt(impl_->world, B(p), [&](b2Fixture* f) {
+    physics_detail::ForFixturesAt(impl_->world, ToB2(p), [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
         if (!c || !mask.Contains(LayerOf(c))) return true;
         found = c;

@@ -21,9 +21,9 @@ uint64_t g_fixtureId = 0;
 constexpr float kMaxTravelPerSubStep = 0.25f;
 constexpr int kMaxSubSteps = 8;
 
-using physics_detail::B;
+using physics_detail::FromB2;
 using physics_detail::LayerOf;
-using physics_detail::V;
+using physics_detail::ToB2;
 
 struct FixtureTag {
     Collider* collider;
@@ -144,11 +144,11 @@ struct PhysicsWorld::Impl : WorldCore<Collider, Rigidbody> {
             contact->GetWorldManifold(&wm);
             int n = contact->GetManifold()->pointCount;
             for (int i = 0; i < n; ++i)
-                r.points.push_back({V(wm.points[i]), wm.separations[i]});
-            r.normal = V(wm.normal);
+                r.points.push_back({FromB2(wm.points[i]), wm.separations[i]});
+            r.normal = FromB2(wm.normal);
             b2Vec2 at = n > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
-            r.relVel = V(fb->GetBody()->GetLinearVelocityFromWorldPoint(at) -
-                         fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
+            r.relVel = FromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at) -
+                              fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
         }
         records.push_back(std::move(r));
     }
@@ -422,10 +422,10 @@ PhysicsWorld* PhysicsWorld::Current(bool create) {
 }
 
 Vector3 PhysicsWorld::gravity() const {
-    return Vector3(V(impl_->world.GetGravity()));
+    return Vector3(FromB2(impl_->world.GetGravity()));
 }
 void PhysicsWorld::SetGravity(Vector3 g) {
-    impl_->world.SetGravity(B(g.xy()));
+    impl_->world.SetGravity(ToB2(g.xy()));
 }
 
 void PhysicsWorld::Sync(bool full) {
@@ -521,11 +521,11 @@ bool PhysicsWorld::Linecast(Vector2 from, Vector2 to, LayerMask mask, QueryTrigg
     } cast;
     cast.mask = mask;
     cast.triggers = triggers;
-    cast.start = B(from);
-    impl_->world.RayCast(&cast, B(from), B(to));
+    cast.start = ToB2(from);
+    impl_->world.RayCast(&cast, ToB2(from), ToB2(to));
     if (!cast.best) return false;
-    hit.point = Vector3(V(cast.point));
-    hit.normal = Vector3(V(cast.normal));
+    hit.point = Vector3(FromB2(cast.point));
+    hit.normal = Vector3(FromB2(cast.normal));
     hit.distance = cast.fraction * d.magnitude();
     hit.collider = cast.best;
     hit.rigidbody = cast.best->body_;
@@ -535,7 +535,7 @@ bool PhysicsWorld::Linecast(Vector2 from, Vector2 to, LayerMask mask, QueryTrigg
 Collider* PhysicsWorld::OverlapPoint(Vector2 p, LayerMask mask, QueryTriggers triggers) {
     Sync(false);
     Collider* found = nullptr;
-    physics_detail::ForFixturesAt(impl_->world, B(p),
+    physics_detail::ForFixturesAt(impl_->world, ToB2(p),
                                   [&](b2Fixture* f) { return !Accepts(f, mask, triggers, found); });
     return found;
 }
@@ -544,7 +544,7 @@ std::vector<Collider*> PhysicsWorld::OverlapCircleAll(Vector2 center, float r, L
                                                       QueryTriggers triggers) {
     Sync(false);
     b2CircleShape circle;
-    circle.m_p = B(center);
+    circle.m_p = ToB2(center);
     circle.m_radius = std::max(r, 0.0f);
     b2AABB box;
     box.lowerBound = circle.m_p - b2Vec2(circle.m_radius, circle.m_radius);

@@ -22,10 +22,10 @@ namespace physics_detail {
 
 constexpr float kPoseEpsilon = 1e-4f;
 
-inline b2Vec2 B(Vector2 v) {
+inline b2Vec2 ToB2(Vector2 v) {
     return {v.x, v.y};
 }
-inline Vector2 V(b2Vec2 v) {
+inline Vector2 FromB2(b2Vec2 v) {
     return {v.x, v.y};
 }
 inline Vector2 Flat(Vector2 v) {
@@ -175,9 +175,9 @@ template <class C, class RB> struct WorldCore {
         Vector2 p;
         float a;
         PoseOf(rb->transform(), p, a);
-        def.position = B(p);
+        def.position = ToB2(p);
         def.angle = a;
-        def.linearVelocity = B(Flat(rb->pendingVelocity_));
+        def.linearVelocity = ToB2(Flat(rb->pendingVelocity_));
         def.angularVelocity = rb->pendingAngular_ * Mathf::Deg2Rad;
         rb->body_ = world.CreateBody(&def);
         rb->world_ = owner;
@@ -195,7 +195,7 @@ template <class C, class RB> struct WorldCore {
     // colliders lose their fixtures through `detach` and find their new body at the next sync.
     template <class Detach> void DestroyBody(RB* rb, Detach detach) {
         if (!rb->body_) return;
-        rb->pendingVelocity_ = physics_detail::V(rb->body_->GetLinearVelocity());
+        rb->pendingVelocity_ = physics_detail::FromB2(rb->body_->GetLinearVelocity());
         rb->pendingAngular_ = rb->body_->GetAngularVelocity() * Mathf::Rad2Deg;
         std::vector<C*> cs = rb->colliders_;
         for (C* c : cs) {
@@ -261,11 +261,11 @@ template <class C, class RB> struct WorldCore {
             if (!c->ownBody_) {
                 b2BodyDef def;
                 def.type = b2_staticBody;
-                def.position = B(pos);
+                def.position = ToB2(pos);
                 def.angle = ang;
                 c->ownBody_ = world.CreateBody(&def);
             } else {
-                c->ownBody_->SetTransform(B(pos), ang);
+                c->ownBody_->SetTransform(ToB2(pos), ang);
             }
             target = c->ownBody_;
             frame = Affine2::Rigid(pos, ang).Inverse() * m;
@@ -305,7 +305,7 @@ template <class C, class RB> struct WorldCore {
             if (geom::SignedArea(hull) < 1e-5f) return;
             b2Vec2 v[b2_maxPolygonVertices];
             for (size_t i = 0; i < hull.size(); ++i)
-                v[i] = B(hull[i]);
+                v[i] = ToB2(hull[i]);
             b2PolygonShape s;
             s.Set(v, int32(hull.size()));
             add(s);
@@ -316,7 +316,7 @@ template <class C, class RB> struct WorldCore {
             if (piece.kind == ShapePiece::Kind::Circle) {
                 if (!(piece.radius > 1e-4f)) continue;
                 b2CircleShape s;
-                s.m_p = B(piece.center);
+                s.m_p = ToB2(piece.center);
                 s.m_radius = piece.radius;
                 add(s);
             } else if (split) {
@@ -353,7 +353,7 @@ template <class C, class RB> struct WorldCore {
             float ang = m.angle();
             if (!(Affine2::Rigid(pos, ang).Inverse() * m).NearlyEqual(c->relative_, kPoseEpsilon))
                 return false;
-            c->ownBody_->SetTransform(B(pos), ang);
+            c->ownBody_->SetTransform(ToB2(pos), ang);
         }
         c->syncedVersion_ = v;
         return true;
@@ -377,7 +377,7 @@ template <class C, class RB> struct WorldCore {
             Vector2 p;
             float a;
             PoseOf(rb->transform(), p, a);
-            rb->body_->SetTransform(B(p), a);
+            rb->body_->SetTransform(ToB2(p), a);
             rb->syncedAngle_ = a;
             rb->syncedVersion_ = v;
         }

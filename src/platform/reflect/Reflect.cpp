@@ -12,7 +12,7 @@ struct Registry {
     std::map<std::string, TypeInfo*> byName;
     std::map<std::type_index, std::unique_ptr<TypeInfo>> byType;
 };
-Registry& R() {
+Registry& TheRegistry() {
     static Registry r;
     return r;
 }
@@ -28,17 +28,17 @@ std::string ReflectedTypeName(std::type_index type) {
 }
 
 TypeInfo* TypeRegistry::Find(const std::string& name) {
-    auto it = R().byName.find(name);
-    return it == R().byName.end() ? nullptr : it->second;
+    auto it = TheRegistry().byName.find(name);
+    return it == TheRegistry().byName.end() ? nullptr : it->second;
 }
 
 TypeInfo* TypeRegistry::Find(std::type_index type) {
-    auto it = R().byType.find(type);
-    return it == R().byType.end() ? nullptr : it->second.get();
+    auto it = TheRegistry().byType.find(type);
+    return it == TheRegistry().byType.end() ? nullptr : it->second.get();
 }
 
 TypeInfo& TypeRegistry::Add(std::type_index type, const std::string& name) {
-    auto& r = R();
+    auto& r = TheRegistry();
     auto it = r.byType.find(type);
     if (it != r.byType.end()) return *it->second;
     auto info = std::make_unique<TypeInfo>();
@@ -52,7 +52,7 @@ TypeInfo& TypeRegistry::Add(std::type_index type, const std::string& name) {
 
 std::vector<TypeInfo*> TypeRegistry::All() {
     std::vector<TypeInfo*> out;
-    for (auto& [n, t] : R().byName)
+    for (auto& [n, t] : TheRegistry().byName)
         out.push_back(t);
     return out;
 }

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Resources.h"
-#include "platform/tween/AnimationCurve.h"
 
 namespace lq {
 

@@ -1,21 +1,23 @@
 #include "platform/routine/Routine.h"
 
-#include "platform/core/Time.h"
-
 namespace lq {
 
+namespace {
 // Float noise in summed frame times must not push a wait one frame late.
-static constexpr double kTimeEpsilon = 1e-5;
+constexpr double kTimeEpsilon = 1e-5;
+// The game time of the Begin or Step that is running (routines run on the main thread only).
+double gNow = 0;
+} // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     h.promise().wait = Routine::Wait::Seconds;
-    h.promise().resumeAt = Time::timeAsDouble() + double(seconds);
+    h.promise().resumeAt = gNow + double(seconds);
 }
 
 bool Routine::await_suspend(Handle parent) {
     Handle child = release();
     parent.promise().child = child;
-    if (!Begin(child)) {
+    if (!Begin(child, gNow)) {
         // The awaited routine finished without waiting: carry on at once.
         parent.promise().child = {};
         child.destroy();
@@ -25,12 +27,14 @@ bool Routine::await_suspend(Handle parent) {
     return true;
 }
 
-bool Routine::Begin(Handle h) {
+bool Routine::Begin(Handle h, double now) {
+    gNow = now;
     h.resume();
     return !h.done();
 }
 
 bool Routine::Step(Handle h, double now, bool endOfFrame) {
+    gNow = now;
     auto& p = h.promise();
     if (p.child) {
         if (Step(p.child, now, endOfFrame)) return true;

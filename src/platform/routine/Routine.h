@@ -52,11 +52,12 @@ class Routine {
     bool await_suspend(Handle parent);
     void await_resume() noexcept {}
 
-    /// Resumes the innermost running part of a routine; returns false once the whole routine ended.
-    /// `phase` tells which waits may resume now.
+    /// Resumes the innermost running part of a routine at game time `now` (seconds of the scene
+    /// running it); returns false once the whole routine ended. `endOfFrame` tells which waits may
+    /// resume now.
     static bool Step(Handle h, double now, bool endOfFrame);
-    /// Runs a fresh routine up to its first wait.
-    static bool Begin(Handle h);
+    /// Runs a fresh routine up to its first wait, at game time `now`.
+    static bool Begin(Handle h, double now);
 
   private:
     Handle h_;

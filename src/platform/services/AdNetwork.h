@@ -82,6 +82,9 @@ class AdNetwork {
     virtual bool IsRewardedVideoAvailable() = 0;
 
     virtual void OnApplicationPause(bool paused) = 0;
+    /// Sets up whatever the network draws in the game's window for the current scene (call once the
+    /// scene is there; again for a new scene). SDKs that draw their own screens do nothing.
+    virtual void AttachToScene() {}
 };
 
 } // namespace lq

@@ -1,7 +1,8 @@
 #include "platform/services/LocalAdNetwork.h"
+#include "platform/services/AdOverlayView.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -340,6 +341,10 @@ bool LocalAdNetwork::Script(const std::string& line) {
 
 void LocalAdNetwork::Flush() {
     events_.WaitIdle();
+}
+
+void LocalAdNetwork::AttachToScene() {
+    AdOverlayView::Ensure();
 }
 
 } // namespace lq

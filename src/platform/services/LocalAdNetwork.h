@@ -66,6 +66,8 @@ class LocalAdNetwork final : public AdNetwork {
     void ShowRewardedVideo(const std::string& placement = "") override;
     bool IsRewardedVideoAvailable() override;
     void OnApplicationPause(bool paused) override;
+    /// Adds the overlay that shows this network's ads in the window (AdOverlayView) to the scene.
+    void AttachToScene() override;
 
     /// Main thread, once per frame: advances loads and countdowns by `dt` seconds of game time
     /// (nothing advances while the app is paused).

@@ -1,7 +1,7 @@
 #include "platform/services/Messaging.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <nlohmann/json.hpp>
 

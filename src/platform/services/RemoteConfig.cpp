@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "platform/services/ServicePlatform.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
 #include "platform/services/WorkerThread.h"
+#include "platform/storage/Settings.h"
 
 namespace lq {
 namespace {

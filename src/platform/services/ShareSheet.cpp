@@ -2,8 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/DesktopOpen.h"
-#include "platform/services/Settings.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Settings.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "platform/tween/AnimationCurve.h"
 
 namespace lq {
 

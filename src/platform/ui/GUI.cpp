@@ -19,7 +19,7 @@ struct State {
     // Labels that change every frame (a frame-time readout) re-render; steady ones are reused.
     std::map<std::tuple<std::string, int, bool, int, int>, std::shared_ptr<Texture>> cache;
 };
-State& S() {
+State& TheState() {
     static State s;
     return s;
 }
@@ -27,7 +27,7 @@ constexpr size_t kCacheLimit = 64;
 } // namespace
 
 const std::vector<GUI::DrawnLabel>& GUI::Drawn() {
-    auto& s = S();
+    auto& s = TheState();
     if (s.frame != Time::frameCount()) {
         s.frame = Time::frameCount();
         s.drawn.clear();
@@ -36,7 +36,7 @@ const std::vector<GUI::DrawnLabel>& GUI::Drawn() {
 }
 
 void GUI::Label(Rect position, const std::string& text, const GUIStyle& style) {
-    auto& s = S();
+    auto& s = TheState();
     Drawn();
     s.drawn.push_back({position, text, style});
     if (DrawContext* ctx = DrawContext::Current()) DrawLabel(*ctx, s.drawn.back());
@@ -53,7 +53,7 @@ void GUI::DrawLabel(DrawContext& ctx, const DrawnLabel& label) {
     const Rect& position = label.position;
     const std::string& text = label.text;
     const GUIStyle& style = label.style;
-    auto& s = S();
+    auto& s = TheState();
     if (text.empty() || style.color.a <= 0 || style.fontSize <= 0) return;
 
     int wrap = style.wordWrap ? std::max(1, int(position.width)) : 0;

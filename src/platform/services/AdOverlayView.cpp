@@ -1,4 +1,4 @@
-#include "services/AdOverlayView.h"
+#include "platform/services/AdOverlayView.h"
 
 #include <climits>
 #include <cmath>

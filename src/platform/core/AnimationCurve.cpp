@@ -1,4 +1,4 @@
-#include "platform/tween/AnimationCurve.h"
+#include "platform/core/AnimationCurve.h"
 
 namespace lq {
 

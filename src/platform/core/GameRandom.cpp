@@ -1,4 +1,4 @@
-#include "game/GameRandom.h"
+#include "platform/core/GameRandom.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include "platform/core/Log.h"
 
