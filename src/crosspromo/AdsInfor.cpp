@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 
 namespace lq {
 
@@ -56,17 +57,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     }
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool ParseId(const std::string& text, int& id) {
-    const std::string t = Trim(text);
+    const std::string t = Strings::Trim(text);
     if (t.empty()) return false;
     const char* first = t.data();
     const char* last = t.data() + t.size();
@@ -81,7 +73,7 @@ std::vector<AdsInfor> AdsInfor::ParseCatalogue(const std::string& text) {
     const std::vector<std::string> records = Split(text, ';');
     for (size_t r = 0; r < records.size(); ++r) {
         const std::string& record = records[r];
-        if (Trim(record).empty()) continue;
+        if (Strings::Trim(record).empty()) continue;
         std::vector<std::string> fields = Split(record, '-');
         const std::string where = "Cross promotion catalogue (\"ad_inhouse\") record " +
                                   std::to_string(r + 1) + " \"" + record + "\": ";
@@ -95,7 +87,7 @@ std::vector<AdsInfor> AdsInfor::ParseCatalogue(const std::string& text) {
             Log::Error(where + "ID \"" + fields[0] + "\" is not a whole number; skipped");
             continue;
         }
-        out.emplace_back(id, Trim(fields[1]), Trim(fields[2]), Trim(fields[3]));
+        out.emplace_back(id, Strings::Trim(fields[1]), Strings::Trim(fields[2]), Strings::Trim(fields[3]));
     }
     return out;
 }

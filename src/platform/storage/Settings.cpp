@@ -1,6 +1,7 @@
 #include "platform/storage/Settings.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,15 +25,6 @@ struct SettingsState {
 SettingsState& State() {
     static SettingsState s;
     return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
 }
 
 std::optional<std::string> Lookup(const std::string& key) {
@@ -85,7 +77,7 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
 float Settings::GetFloat(const std::string& key, float def) {
     auto v = Lookup(key);
     if (!v) return def;
-    std::string t = Trim(*v);
+    std::string t = Strings::Trim(*v);
     // strtof follows the C locale set by SDL/the program; the settings always use '.'.
     std::istringstream in(t);
     in.imbue(std::locale::classic());
@@ -98,7 +90,7 @@ float Settings::GetFloat(const std::string& key, float def) {
 int Settings::GetInt(const std::string& key, int def) {
     auto v = Lookup(key);
     if (!v) return def;
-    std::string t = Trim(*v);
+    std::string t = Strings::Trim(*v);
     int out = 0;
     auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
     if (!t.empty() && ec == std::errc() && ptr == t.data() + t.size()) return out;
@@ -109,7 +101,7 @@ int Settings::GetInt(const std::string& key, int def) {
 bool Settings::GetBool(const std::string& key, bool def) {
     auto v = Lookup(key);
     if (!v) return def;
-    std::string t = Trim(*v);
+    std::string t = Strings::Trim(*v);
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
     if (t == "true" || t == "1" || t == "yes" || t == "on") return true;
     if (t == "false" || t == "0" || t == "no" || t == "off") return false;
@@ -121,7 +113,7 @@ std::vector<std::string> Settings::ParseArgs(int argc, const char* const* argv) 
     std::vector<std::string> rest;
     auto take = [](const std::string& pair) {
         auto eq = pair.find('=');
-        std::string key = eq == std::string::npos ? "" : Trim(pair.substr(0, eq));
+        std::string key = eq == std::string::npos ? "" : Strings::Trim(pair.substr(0, eq));
         if (key.empty()) {
             Log::Error("Command line: --set expects key=value, got '" + pair + "'");
             return;
