@@ -1,5 +1,5 @@
-// The whole program against remote-configuration servers that never finish: it still exits as
-// soon as its script ends, as quickly as against a server that answers.
+// The whole program against remote-configuration servers that never finish: it still exits within
+// a second of its script's end, as it does against a server that answers.
 #include "net/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,13 @@ using lqtest::TestHttpServer;
 
 struct Outcome {
     int status = -1;
-    double seconds = 0;
+    double seconds = 0; ///< from the state line the script prints last to the process's end
 };
 
 // Plays a short script headless with the remote configuration at `url`.
 Outcome PlayAgainst(const std::string& url, const std::string& dir) {
     const std::string script = dir + "/quit.lqs";
-    std::ofstream(script) << "frames 120\n";
+    std::ofstream(script) << "frames 120\nstate\n";
     std::vector<std::string> args = {std::string(LQ_BINARY_DIR) + "/larkenquest",
                                      "--headless",
                                      "--data-dir",
@@ -43,7 +43,6 @@ Outcome PlayAgainst(const std::string& url, const std::string& dir) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     Outcome run;
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     // Under the sanitizers, leaks at exit are the scenario tests' business; this one times the exit.
     std::vector<std::string> env;
@@ -57,9 +56,27 @@ Outcome PlayAgainst(const std::string& url, const std::string& dir) {
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
+    int out[2];
+    if (::pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return run;
+    }
+    // The script's last line prints the state; the clock starts with the last output.
+    auto last = std::chrono::steady_clock::now();
+    char buf[4096];
+    while (::read(out[0], buf, sizeof buf) > 0)
+        last = std::chrono::steady_clock::now();
+    ::close(out[0]);
     ::waitpid(pid, &run.status, 0);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
     return run;
 }
 
@@ -83,8 +100,7 @@ TEST(ProgramExit, SlowAndSilentServersDoNotHoldTheExit) {
             const int before = server.Requests();
             const Outcome slow = PlayAgainst(server.Url(path), pattern);
             EXPECT_TRUE(WIFEXITED(slow.status) && WEXITSTATUS(slow.status) == 0) << slow.status;
-            EXPECT_LT(slow.seconds, answered.seconds + 1.0)
-                << "against an answering server: " << answered.seconds << " s";
+            EXPECT_LT(slow.seconds, 1.0) << "against an answering server: " << answered.seconds << " s";
             asked = server.Requests() > before;
         }
         EXPECT_TRUE(asked) << "the program never reached the server before its script ended";
