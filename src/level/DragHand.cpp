@@ -116,7 +116,9 @@ void DragHand::Start() {
             DragHand* h = self;
             if (!h) return;
             h->ShowOff();
-            if (h->Tutorial) h->Tutorial->SetActive(true);
+            // Not in a level that is already over (the capture copy is posed as won from the
+            // start): the pointer would show in the shared picture.
+            if (h->Tutorial && !(h->Lvme && h->Lvme->BlockLv)) h->Tutorial->SetActive(true);
         },
         0.1f);
 }

@@ -20,6 +20,13 @@ TEST_F(HandRig, HomeMarkerAndTutorialAfterStart) {
     EXPECT_EQ(marker->transform()->localScale(), (Vector3{1, 1, 0})); // grown in over 0.5 s
 }
 
+TEST_F(HandRig, NoTutorialPointerInALevelThatIsAlreadyOver) {
+    lf.level->BlockLv = true; // the capture copy, posed as won before it starts
+    lf.Activate();
+    scene.Advance(0.2f);
+    EXPECT_FALSE(tutorial->activeSelf());
+}
+
 TEST_F(HandRig, DragGrabRetractAndWin) {
     lf.hint->gameObject()->SetActive(true);
     Play();
