@@ -272,27 +272,24 @@ void Scene::RunRoutines(bool endOfFrame) {
     std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
 }
 
-void Scene::Destroy(Object* obj) {
-    if (!obj || obj->destroying_) return;
-    obj->destroying_ = true;
+Scene* Scene::Of(Object* obj) {
     Scene* s = nullptr;
     if (auto* go = dynamic_cast<GameObject*>(obj))
         s = go->scene();
     else if (auto* c = dynamic_cast<Component*>(obj))
         s = c->gameObject() ? c->gameObject()->scene() : nullptr;
-    if (!s) s = current_;
-    if (s) s->destroyQueue_.push_back(obj->handle());
+    return s ? s : current_;
+}
+
+void Scene::Destroy(Object* obj) {
+    if (!obj || obj->destroying_) return;
+    obj->destroying_ = true;
+    if (Scene* s = Of(obj)) s->destroyQueue_.push_back(obj->handle());
 }
 
 void Scene::DestroyImmediate(Object* obj) {
     if (!obj) return;
-    Scene* s = nullptr;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        s = go->scene();
-    else if (auto* c = dynamic_cast<Component*>(obj))
-        s = c->gameObject() ? c->gameObject()->scene() : nullptr;
-    if (!s) s = current_;
-    if (s) s->DestroyNow(obj);
+    if (Scene* s = Of(obj)) s->DestroyNow(obj);
 }
 
 void Scene::FlushDestroys() {

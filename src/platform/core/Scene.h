@@ -45,6 +45,9 @@ class Scene {
 
     /// The scene new objects go to (the most recently created one that still exists).
     static Scene* Current() { return current_; }
+    /// The scene `obj` lives in (a component's is its object's), else the current one; null when
+    /// there is none.
+    static Scene* Of(Object* obj);
 
     /// Runs one frame of `dt` game seconds; `draw` false calls the systems' SkipRender instead of
     /// Render (nothing is drawn until a picture is read; the logic is the same). Programs run

@@ -121,13 +121,6 @@ class TweenSystem : public SceneSystem {
 // Ids are unique across scenes.
 uint64_t gNextId = 1;
 
-Scene* SceneOf(Object* target) {
-    if (auto* go = dynamic_cast<GameObject*>(target)) return go->scene();
-    if (auto* c = dynamic_cast<Component*>(target))
-        if (c->gameObject()) return c->gameObject()->scene();
-    return Scene::Current();
-}
-
 // The current scene's tweens, or null when there is no scene.
 TweenSystem* CurrentSystem() {
     Scene* s = Scene::Current();
@@ -143,7 +136,7 @@ TweenData* Find(uint64_t id) {
 }
 
 TweenRef Add(std::unique_ptr<TweenData> t, Object* target) {
-    Scene* scene = SceneOf(target);
+    Scene* scene = Scene::Of(target);
     if (!scene) {
         Log::Error("a tween was started with no scene to run it; it never plays");
         return TweenRef();
