@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -12,8 +13,10 @@ namespace {
 class RasterCache : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / "lq-raster-cache-test";
-        fs::remove_all(root);
+        // A folder of its own, so runs in parallel never share a cache.
+        std::string pattern = (fs::temp_directory_path() / "lq-raster-cache-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
         fs::create_directories(root / "art");
         Sprite::SetRasterCache((root / "cache").string());
     }
