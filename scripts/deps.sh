@@ -6,7 +6,8 @@ PKGS=(cmake g++ pkg-config ninja-build
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-  xvfb xauth clang-format ccache)
+  xvfb xauth clang-format ccache
+  strace desktop-file-utils appstream dpkg-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

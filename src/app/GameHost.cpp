@@ -5,6 +5,7 @@
 #include "game/SectionSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VideoPlayer.h"
+#include "platform/core/CrashReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Time.h"
@@ -58,8 +59,21 @@ bool GameHost::Start() {
     // Rasterised art survives the level's unload and the program: the next visit reads a file.
     Sprite::SetRasterCache(AppFolders::JoinPath(AppFolders::CacheDir(), "sprites"));
     std::filesystem::create_directories(dataDir_);
-    Log::SetFile(AppFolders::JoinPath(dataDir_, "larkenquest.log"));
-    Settings::LoadFile(AppFolders::JoinPath(dataDir_, Settings::kFileName));
+    // A run with its own data folder keeps everything there; otherwise the desktop's folders.
+    const bool ownFolder = !options_.dataDir.empty();
+    const std::string stateDir = ownFolder ? dataDir_ : AppFolders::StateDir();
+    Log::SetFile(AppFolders::JoinPath(stateDir, "larkenquest.log"));
+    CrashReport::Install(AppFolders::JoinPath(stateDir, "crash-report.txt"), LQ_VERSION);
+    settingsFile_ = AppFolders::JoinPath(ownFolder ? dataDir_ : AppFolders::ConfigDir(), Settings::kFileName);
+    // Settings kept in the data folder by earlier versions move to the settings folder (copied;
+    // the old file stays where it was).
+    const std::string oldSettings = AppFolders::JoinPath(dataDir_, Settings::kFileName);
+    if (!ownFolder && !AppFolders::FileExists(settingsFile_) && AppFolders::FileExists(oldSettings)) {
+        if (auto bytes = AppFolders::ReadFile(oldSettings);
+            bytes && AppFolders::WriteFileAtomic(settingsFile_, *bytes))
+            Log::Info("Settings: copied " + oldSettings + " to " + settingsFile_);
+    }
+    Settings::LoadFile(settingsFile_);
     if (options_.headless) {
         AudioSystem::SetDeviceAllowed(false); // nobody listens; the sound log still records every sound
         // Scripts and bots must not open browsers or file managers.

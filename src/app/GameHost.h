@@ -42,6 +42,8 @@ class GameHost {
     Window* window() const { return window_.get(); }
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
+    /// The settings file the player can edit (and the window's size and mode are kept in).
+    const std::string& settingsFile() const { return settingsFile_; }
 
   private:
     void BuildScene();
@@ -52,6 +54,7 @@ class GameHost {
     KeyValueStore store_;
     KeyValueStore* previousStore_ = nullptr;
     bool storeInstalled_ = false;
+    std::string settingsFile_;
     std::unique_ptr<Window> window_;
     Engine engine_;
     std::unique_ptr<Scene> scene_;

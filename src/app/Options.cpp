@@ -12,11 +12,15 @@ const char* Options::Help() {
 Usage: larkenquest [options]
 
   --help                 show this help and exit
-  --data-dir DIR         keep progress, settings, logs and caches in DIR
-                         (default: $XDG_DATA_HOME/larkenquest or ~/.local/share/larkenquest)
+  --version              print the version and exit
+  --verbose              print information lines too (default: warnings and errors only)
+  --data-dir DIR         keep progress, settings, logs and caches in DIR (default: progress in
+                         $XDG_DATA_HOME/larkenquest, settings.json in $XDG_CONFIG_HOME/larkenquest,
+                         the log and crash reports in $XDG_STATE_HOME/larkenquest)
   --fresh                empty the data folder first (only together with --data-dir)
-  --size WxH             window size in pixels (default 540x960; the game keeps 9:16 and letterboxes)
-  --fullscreen           start full screen (F11 toggles)
+  --size WxH             window size in pixels (default: the last size, else fitted to the screen;
+                         the game keeps 9:16 and letterboxes)
+  --fullscreen           start full screen (F11 or Alt+Enter toggles; the mode is kept)
   --headless             no window, no sound card: software renderer at a fixed 1/60 s step
   --script FILE          with --headless: run a driver script and print the game's state as JSON lines
                          (commands: wait, frames, press, moveto, release, presshand, movetoobj, tap,
@@ -25,11 +29,15 @@ Usage: larkenquest [options]
   --levels A-B           autoplay range (default: 1 to the last shipped level)
   --record-hint N        play level N in hint-recording mode; the retraction path is saved into
                          the level template as its hint path
-  --resources DIR        read the packaged resources from DIR
+  --resources DIR        read the packaged resources from DIR (also LARKENQUEST_RESOURCES)
   --quit-after-frames N  in a window: quit after N frames (times a start to its first frames)
   --set KEY=VALUE        change a setting (repeatable), e.g. --set ads.fill=0.5
                          (ads.interstitial.latency, ads.video.length, ads.reward.fail, links.store,
                          remoteconfig.url, share.dir, url.open … ; also read from DATA/settings.json)
+
+Keys: Esc or Back goes back (in a level to the list, on a popup home, on the list it asks to
+quit); F11 or Alt+Enter toggles full screen; the mouse wheel scrolls the level list. The game
+pauses while its window is in the background (setting pause.onfocusloss=false keeps it running).
 
 Without a display, ./play.sh runs --autoplay.
 )";
@@ -63,6 +71,10 @@ Options Options::Parse(int argc, char** argv) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--verbose" || a == "-v")
+            o.verbose = true;
         else if (a == "--headless")
             o.headless = true;
         else if (a == "--autoplay")
@@ -93,6 +105,7 @@ Options Options::Parse(int argc, char** argv) {
             std::string v = need(i, a);
             if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 90 || o.height < 160)
                 o.errors.push_back("--size expects WxH, got \"" + v + "\"");
+            o.sizeGiven = true;
         } else {
             o.errors.push_back("unknown option \"" + a + "\" (see --help)");
         }

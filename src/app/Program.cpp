@@ -10,6 +10,8 @@
 #include "app/Options.h"
 #include "game/GameController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Window.h"
 
 namespace lq {
 
@@ -19,13 +21,37 @@ int RunProgram(int argc, char** argv) {
         std::fputs(Options::Help(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("larkenquest %s\n", LQ_VERSION);
+        return 0;
+    }
     if (!o.errors.empty()) {
         for (auto& e : o.errors)
             std::fprintf(stderr, "larkenquest: %s\n", e.c_str());
         return 2;
     }
     if (o.autoplay) o.headless = true;
-    if (o.headless) Log::SetQuiet(true); // stdout carries the driver's JSON lines
+    if (o.verbose) Log::SetConsoleLevel(Log::Level::Info);
+
+    Resources::Location where = Resources::Locate(o.resources, Resources::ProgramDir());
+    if (where.root.empty()) {
+        std::string tried;
+        for (auto& t : where.tried)
+            tried += "\n  " + t;
+        std::string text = "The game's resources were not found. Looked in:" + tried +
+                           "\nReinstall the game, or point --resources (or LARKENQUEST_RESOURCES) at its "
+                           "resources folder.";
+        std::fprintf(stderr, "larkenquest: %s\n", text.c_str());
+        if (!o.headless) Window::ShowError("Larken Quest cannot start", text);
+        return 1;
+    }
+    Resources::SetRoot(where.root);
+    if (where.fontDir.empty())
+        Log::Warning("no font found beside " + where.root +
+                     " or in /usr/share/fonts/truetype/dejavu: texts stay empty (install fonts-dejavu-core)");
+    else
+        Resources::SetFontDir(where.fontDir);
+    o.resources = where.root;
 
     GameHost host(o);
     if (o.autoplay) {

@@ -93,7 +93,7 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheReasonAndApplyNothing) {
         {"not an object", server.Url("/array.json"), "not a JSON object"},
         {"HTTP error", server.Url("/missing.json"), "HTTP 404"},
         {"nothing listening", TestHttpServer::RefusedUrl(), "failed"},
-        {"no address configured", "", "remoteconfig.url"},
+        {"no address configured", "", nullptr}, // remote configuration is off: no error line
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +114,10 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheReasonAndApplyNothing) {
         failing.ActivateFetched();
         EXPECT_EQ(failing.GetString("adduration"), "") << "a failed fetch applies nothing";
         auto errs = Errors();
+        if (!c.logged) {
+            EXPECT_TRUE(errs.empty()) << errs[0];
+            continue;
+        }
         ASSERT_EQ(errs.size(), 1u);
         EXPECT_NE(errs[0].find(c.logged), std::string::npos) << errs[0];
     }

@@ -37,6 +37,8 @@ class AppFoldersTest : public ::testing::Test {
     void TearDown() override {
         AppFolders::SetDataDir("");
         AppFolders::SetCacheDir("");
+        AppFolders::SetConfigDir("");
+        AppFolders::SetStateDir("");
         AppFolders::SetPicturesDir("");
     }
     test::TempDir dir;
@@ -47,10 +49,15 @@ TEST_F(AppFoldersTest, FoldersFollowTheDesktopSettingsAndAreCreated) {
     env.Set("XDG_DATA_HOME", dir / "data");
     env.Set("XDG_CACHE_HOME", dir / "cache");
     env.Set("XDG_PICTURES_DIR", dir / "pics");
+    env.Set("XDG_CONFIG_HOME", dir / "config");
+    env.Set("XDG_STATE_HOME", dir / "state");
     EXPECT_EQ(AppFolders::DataDir(), dir / "data/larkenquest");
     EXPECT_EQ(AppFolders::CacheDir(), dir / "cache/larkenquest");
     EXPECT_EQ(AppFolders::PicturesDir(), dir / "pics");
-    for (auto sub : {"data/larkenquest", "cache/larkenquest", "pics"})
+    EXPECT_EQ(AppFolders::ConfigDir(), dir / "config/larkenquest");
+    EXPECT_EQ(AppFolders::StateDir(), dir / "state/larkenquest");
+    for (auto sub :
+         {"data/larkenquest", "cache/larkenquest", "pics", "config/larkenquest", "state/larkenquest"})
         EXPECT_TRUE(fs::is_directory(dir / sub));
 }
 
@@ -59,6 +66,8 @@ TEST_F(AppFoldersTest, HomeIsUsedWhenXdgValuesAreMissingOrRelative) {
     env.Set("XDG_DATA_HOME", "relative/data"); // relative values are ignored
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_PICTURES_DIR");
+    env.Set("XDG_STATE_HOME", "");
+    EXPECT_EQ(AppFolders::StateDir(), dir / ".local/state/larkenquest");
     env.Set("XDG_CONFIG_HOME", dir / "config");
     EXPECT_EQ(AppFolders::DataDir(), dir / ".local/share/larkenquest");
     EXPECT_EQ(AppFolders::CacheDir(), dir / ".cache/larkenquest");

@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -9,7 +11,11 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::FILE* file = nullptr;
+    std::string path;
+    std::uintmax_t maxBytes = Log::kDefaultMaxBytes;
+    std::uintmax_t written = 0;
     bool quiet = false;
+    Log::Level console = Log::Level::Warning;
     int nextSink = 1;
     std::map<int, Log::Sink> sinks;
 };
@@ -17,10 +23,38 @@ LogState& State() {
     static LogState s;
     return s;
 }
+
+const char* Tag(Log::Level level) {
+    switch (level) {
+    case Log::Level::Error:
+        return "[error] ";
+    case Log::Level::Warning:
+        return "[warning] ";
+    case Log::Level::Info:
+        break;
+    }
+    return "[info] ";
+}
+
+// Under the lock. Keeps the current file under the cap by moving it aside once it is full.
+void OpenFile(LogState& s) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(s.path, ec);
+    if (ec) size = 0;
+    if (size >= s.maxBytes) {
+        std::filesystem::rename(s.path, s.path + ".1", ec);
+        size = 0;
+    }
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.written = size;
+}
 } // namespace
 
 void Log::Info(std::string_view line) {
     Write(Level::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(Level::Warning, line);
 }
 void Log::Error(std::string_view line) {
     Write(Level::Error, line);
@@ -31,11 +65,23 @@ void Log::Write(Level level, std::string_view line) {
     std::map<int, Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        const char* tag = level == Level::Error ? "[error] " : "[info] ";
-        if (!s.quiet) std::fprintf(stderr, "%s%.*s\n", tag, int(line.size()), line.data());
+        const char* tag = Tag(level);
+        if (!s.quiet && level >= s.console)
+            std::fprintf(stderr, "%s%.*s\n", tag, int(line.size()), line.data());
         if (s.file) {
-            std::fprintf(s.file, "%s%.*s\n", tag, int(line.size()), line.data());
+            std::time_t now = std::time(nullptr);
+            std::tm utc{};
+            gmtime_r(&now, &utc);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ ", &utc);
+            int n = std::fprintf(s.file, "%s%s%.*s\n", stamp, tag, int(line.size()), line.data());
             std::fflush(s.file);
+            if (n > 0) s.written += std::uintmax_t(n);
+            if (s.written >= s.maxBytes) {
+                std::fclose(s.file);
+                s.file = nullptr;
+                OpenFile(s);
+            }
         }
         sinks = s.sinks;
     }
@@ -43,17 +89,32 @@ void Log::Write(Level level, std::string_view line) {
         sink(level, line);
 }
 
-void Log::SetFile(const std::string& path) {
+void Log::SetFile(const std::string& path, std::uintmax_t maxBytes) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    s.path = path;
+    s.maxBytes = maxBytes > 0 ? maxBytes : kDefaultMaxBytes;
+    if (!path.empty()) OpenFile(s);
+}
+
+std::string Log::FilePath() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.file ? s.path : std::string();
 }
 
 void Log::SetQuiet(bool quiet) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.quiet = quiet;
+}
+
+void Log::SetConsoleLevel(Level level) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.console = level;
 }
 
 int Log::AddSink(Sink sink) {

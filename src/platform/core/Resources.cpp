@@ -1,5 +1,9 @@
 #include "platform/core/Resources.h"
 
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +13,7 @@ namespace lq {
 namespace {
 struct State {
     std::string root = LQ_RESOURCE_DIR;
+    std::string fontDir = LQ_FONT_DIR;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> json;
     std::map<std::type_index, Resources::Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
@@ -25,6 +30,79 @@ void Resources::SetRoot(const std::string& dir) {
 const std::string& Resources::Root() {
     return TheState().root;
 }
+void Resources::SetFontDir(const std::string& dir) {
+    S().fontDir = dir;
+}
+const std::string& Resources::FontDir() {
+    return S().fontDir;
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+bool HoldsResources(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "scene" / "main.json", ec);
+}
+bool HoldsFont(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "DejaVuSans.ttf", ec);
+}
+// True when `dir` is `parent` or lies inside it. Only compares the names, so a program that is not
+// in its build folder never even looks at that folder.
+bool Inside(const fs::path& dir, const fs::path& parent) {
+    fs::path a = dir.lexically_normal(), b = parent.lexically_normal();
+    std::string as = a.string(), bs = b.string();
+    while (as.size() > 1 && as.back() == '/')
+        as.pop_back();
+    while (bs.size() > 1 && bs.back() == '/')
+        bs.pop_back();
+    return as == bs || (as.size() > bs.size() && as.compare(0, bs.size(), bs) == 0 && as[bs.size()] == '/');
+}
+} // namespace
+
+std::string Resources::ProgramDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+Resources::Location Resources::Locate(const std::string& overrideDir, const std::string& programDir) {
+    Location loc;
+    const bool inBuildTree = !programDir.empty() && Inside(programDir, LQ_BINARY_DIR);
+    std::vector<fs::path> candidates;
+    if (!overrideDir.empty()) {
+        candidates.push_back(overrideDir); // asked for: nothing else is tried
+    } else {
+        if (const char* env = std::getenv("LARKENQUEST_RESOURCES"); env && *env) candidates.push_back(env);
+        if (!programDir.empty()) {
+            fs::path prog(programDir);
+            candidates.push_back(prog / ".." / "share" / "larkenquest" / "resources");
+            candidates.push_back(prog / "resources");
+        }
+        if (inBuildTree) candidates.push_back(LQ_RESOURCE_DIR);
+    }
+    for (auto& c : candidates) {
+        loc.tried.push_back(c.lexically_normal().string());
+        if (HoldsResources(c)) {
+            loc.root = loc.tried.back();
+            break;
+        }
+    }
+    if (loc.root.empty()) return loc;
+    std::vector<fs::path> fonts{fs::path(loc.root) / ".." / "fonts"};
+    if (inBuildTree) fonts.push_back(LQ_FONT_DIR);
+    fonts.push_back("/usr/share/fonts/truetype/dejavu");
+    for (auto& f : fonts)
+        if (HoldsFont(f)) {
+            loc.fontDir = f.lexically_normal().string();
+            break;
+        }
+    return loc;
+}
+
 std::string Resources::FullPath(const std::string& p) {
     return TheState().root + "/" + p;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,24 @@ class Resources {
     /// Folder that holds the packaged resources (default: the source tree's resources/).
     static void SetRoot(const std::string& dir);
     static const std::string& Root();
+    /// Folder of the game's font files (default: the build tree's copy).
+    static void SetFontDir(const std::string& dir);
+    static const std::string& FontDir();
+
+    /// Where an installed or unpacked game keeps its data, found from the program's own folder so
+    /// a moved installation still runs. Tried in order: `overrideDir` (--resources), the
+    /// LARKENQUEST_RESOURCES environment variable, <program folder>/../share/larkenquest/resources,
+    /// <program folder>/resources, and the source tree only for a program run from its build folder.
+    /// The first folder holding the main scene wins. Fonts come from the folder beside it
+    /// ("fonts"), then the build tree's copy (build folder only), then the system's DejaVu fonts.
+    struct Location {
+        std::string root;               ///< empty: nothing found
+        std::string fontDir;            ///< empty: no font found
+        std::vector<std::string> tried; ///< every resource folder looked at, in order
+    };
+    static Location Locate(const std::string& overrideDir, const std::string& programDir);
+    /// The running program's folder (with a trailing '/'), empty when it cannot be told.
+    static std::string ProgramDir();
     /// Full file path of a resource path.
     static std::string FullPath(const std::string& resourcePath);
     /// A template by path without extension ("Level/lv7" reads Level/lv7.json). Cached; null with

@@ -96,6 +96,11 @@ Window::~Window() {
     }
 }
 
+bool Window::ShowError(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                                    Current() ? Current()->window_ : nullptr) == 0;
+}
+
 Window* Window::Current() {
     return g_current;
 }

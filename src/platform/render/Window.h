@@ -38,6 +38,9 @@ class Window {
                                                   std::string* error = nullptr);
     ~Window();
     Window(const Window&) = delete;
+    /// A message box for a fault that stops the program before or without a window; false (and
+    /// nothing shown) when there is no display to show it on.
+    static bool ShowError(const std::string& title, const std::string& text);
     Window& operator=(const Window&) = delete;
 
     /// The window drawing goes to (the most recently created one still open), or null.

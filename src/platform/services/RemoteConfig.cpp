@@ -114,7 +114,7 @@ Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
         lock.unlock();
         worker_.Post([this, task] {
             FinishFetch(task, false, FetchFailureReason::Error,
-                        "no address is set (setting remoteconfig.url)", {});
+                        "no address is set (setting remoteconfig.url)", {}, true);
         });
         return task;
     }
@@ -169,7 +169,7 @@ Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
 }
 
 void RemoteConfig::FinishFetch(Task task, bool ok, FetchFailureReason reason, const std::string& why,
-                               std::map<std::string, std::string> values) {
+                               std::map<std::string, std::string> values, bool switchedOff) {
     std::size_t count = values.size();
     {
         std::lock_guard lock(mutex_);
@@ -187,7 +187,10 @@ void RemoteConfig::FinishFetch(Task task, bool ok, FetchFailureReason reason, co
         Log::Info("Remote config: fetched " + std::to_string(count) + " values");
         task.Complete();
     } else {
-        Log::Error("Remote config: fetch failed: " + why);
+        if (switchedOff)
+            Log::Info("Remote config: off, " + why + "; the built-in values are used");
+        else
+            Log::Error("Remote config: fetch failed: " + why);
         task.Fault(TaskError{"remote config fetch failed: " + why, ""});
     }
     std::lock_guard lock(mutex_);

@@ -64,8 +64,10 @@ class RemoteConfig {
     std::string GetString(const std::string& key) const;
 
   private:
+    /// `switchedOff`: no address is set, which is how remote configuration is turned off; the
+    /// fetch still fails for the caller but the log says so as information, not as an error.
     void FinishFetch(Task task, bool ok, FetchFailureReason reason, const std::string& why,
-                     std::map<std::string, std::string> values);
+                     std::map<std::string, std::string> values, bool switchedOff = false);
     double Now() const;
 
     Config config_;

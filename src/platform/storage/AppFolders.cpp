@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 struct Overrides {
     std::mutex mutex;
-    std::string data, cache, pictures;
+    std::string data, config, state, cache, pictures;
 };
 Overrides& State() {
     static Overrides o;
@@ -99,6 +99,32 @@ std::string AppFolders::DataDir() {
 
 void AppFolders::SetDataDir(const std::string& path) {
     SetOverride(&Overrides::data, path);
+}
+
+std::string AppFolders::ConfigDir() {
+    std::string dir = Override(&Overrides::config);
+    if (dir.empty()) {
+        std::string base = AbsoluteEnv("XDG_CONFIG_HOME");
+        dir = (base.empty() ? Home() + "/.config" : base) + "/larkenquest";
+    }
+    return Ensure(dir, "settings");
+}
+
+void AppFolders::SetConfigDir(const std::string& path) {
+    SetOverride(&Overrides::config, path);
+}
+
+std::string AppFolders::StateDir() {
+    std::string dir = Override(&Overrides::state);
+    if (dir.empty()) {
+        std::string base = AbsoluteEnv("XDG_STATE_HOME");
+        dir = (base.empty() ? Home() + "/.local/state" : base) + "/larkenquest";
+    }
+    return Ensure(dir, "state");
+}
+
+void AppFolders::SetStateDir(const std::string& path) {
+    SetOverride(&Overrides::state, path);
 }
 
 std::string AppFolders::CacheDir() {

@@ -17,6 +17,14 @@ class AppFolders {
     /// Used as given (no "larkenquest" appended); empty goes back to the default. The program's --data-dir.
     static void SetDataDir(const std::string& path);
 
+    /// Settings the player can edit: $XDG_CONFIG_HOME/larkenquest, else ~/.config/larkenquest.
+    static std::string ConfigDir();
+    static void SetConfigDir(const std::string& path);
+
+    /// Logs and crash reports: $XDG_STATE_HOME/larkenquest, else ~/.local/state/larkenquest.
+    static std::string StateDir();
+    static void SetStateDir(const std::string& path);
+
     /// Temporary cache: $XDG_CACHE_HOME/larkenquest, else ~/.cache/larkenquest.
     static std::string CacheDir();
     static void SetCacheDir(const std::string& path);

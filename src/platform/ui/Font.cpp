@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 
 namespace lq {
 
@@ -35,7 +36,7 @@ TTF_Font* Get(bool bold, int px) {
     px = std::clamp(px, 1, 512);
     auto key = std::make_pair(bold, px);
     if (auto it = f.open.find(key); it != f.open.end()) return it->second;
-    std::string path = std::string(LQ_FONT_DIR) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    std::string path = Resources::FontDir() + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
     TTF_Font* font = TTF_OpenFont(path.c_str(), px);
     if (!font && !f.reported) {
         f.reported = true;

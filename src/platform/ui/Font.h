@@ -7,7 +7,7 @@
 
 namespace lq {
 
-/// The game's font (DejaVu Sans, regular and bold, from LQ_FONT_DIR) on SDL2_ttf, opened per pixel
+/// The game's font (DejaVu Sans, regular and bold, from Resources::FontDir()) on SDL2_ttf, opened per pixel
 /// size on demand. Text comes out white on clear so colour is a vertex tint. Main thread only.
 class Font {
   public:
