@@ -15,13 +15,18 @@
 #include "game/UIController.h"
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputSource.h"
 #include "platform/render/Window.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 #include "platform/services/ShareSheet.h"
+#include "screens/QuitConfirm.h"
 
 namespace lq {
 
@@ -202,6 +207,16 @@ nlohmann::json Driver::State() const {
     s["toast"] = Toast::instance ? Toast::instance->Shown() : std::string();
     auto* fps = Scene::Current() ? Scene::Current()->FindObjectOfType<FPSComponent>() : nullptr;
     s["fps"] = fps ? fps->FramesPerSec() : 0;
+    s["paused"] = host_.paused();
+    s["muted"] = AudioSystem::paused();
+    s["fullscreen"] = host_.window() && host_.window()->fullscreen();
+    s["adsPaused"] = ads && ads->AppPaused();
+    s["pointerDown"] = down_;
+    DragHand* hand = DriverHooks::CurrentHand();
+    s["dragging"] = hand && hand->Block;
+    s["quitConfirm"] = QuitConfirm::Showing() != nullptr;
+    s["quitRequested"] = host_.window() && host_.window()->quitRequested();
+    s["listScroll"] = DriverHooks::ListScroll();
     return s;
 }
 
@@ -311,17 +326,88 @@ bool Driver::RunLine(const std::string& line, std::string& error) {
         TapAt(p.x, p.y);
         return true;
     }
+    if (cmd == "key") {
+        // "key Escape", "key AC Back", "key F11", "key Alt+Return": pressed in one frame, released
+        // in the next; a modifier before '+' is held around the key.
+        if (argc < 1) return bad("key NAME (an SDL key name, e.g. Escape, F11, Alt+Return)");
+        std::string name = line.substr(line.find(w[1]));
+        while (!name.empty() && std::isspace((unsigned char)name.back()))
+            name.pop_back();
+        KeyCode modifier = KeyCode::None;
+        if (auto plus = name.find('+'); plus != std::string::npos && plus + 1 < name.size()) {
+            std::string mod = name.substr(0, plus);
+            modifier = SdlInputSource::KeyFromName(mod == "Alt" ? "Left Alt" : mod);
+            if (modifier == KeyCode::None) {
+                error = "key: \"" + mod + "\" is not a modifier the game knows";
+                return false;
+            }
+            name.erase(0, plus + 1);
+        }
+        KeyCode key = SdlInputSource::KeyFromName(name);
+        if (key == KeyCode::None) {
+            error = "key: \"" + name +
+                    "\" is not a key the game reacts to (Escape, AC Back, Return, F11, Left Alt)";
+            return false;
+        }
+        if (modifier != KeyCode::None) Input::SetKey(modifier, true);
+        Input::SetKey(key, true);
+        StepFrames(1);
+        Input::SetKey(key, false);
+        if (modifier != KeyCode::None) Input::SetKey(modifier, false);
+        StepFrames(1);
+        return true;
+    }
+    if (cmd == "wheel") {
+        float dy;
+        if (argc != 1 || !ParseFloat(w[1], dy))
+            return bad("wheel NOTCHES (positive: pushed away, scrolls up)");
+        Input::AddScroll({0, dy});
+        StepFrames(1);
+        return true;
+    }
+    if (cmd == "focus") {
+        if (argc != 1 || (w[1] != "out" && w[1] != "in")) return bad("focus out|in");
+        host_.SetFocused(w[1] == "in");
+        if (host_.paused()) down_ = false; // the pointer was let go
+        return true;
+    }
+    if (cmd == "minimize" || cmd == "restore") {
+        if (argc != 0) return bad(cmd);
+        host_.SetMinimized(cmd == "minimize");
+        if (host_.paused()) down_ = false;
+        return true;
+    }
+    if (cmd == "set") {
+        if (argc != 1 || w[1].find('=') == std::string::npos || w[1].front() == '=')
+            return bad("set KEY=VALUE (a setting, as --set)");
+        Settings::Set(w[1].substr(0, w[1].find('=')), w[1].substr(w[1].find('=') + 1));
+        return true;
+    }
     if (cmd == "state") {
         out_ << State().dump() << std::endl;
         return true;
     }
     if (cmd == "expect") {
-        if (argc != 1 || w[1].find('=') == std::string::npos) return bad("expect KEY=VALUE");
-        std::string key = w[1].substr(0, w[1].find('='));
-        std::string want = w[1].substr(w[1].find('=') + 1);
+        size_t op = argc == 1 ? w[1].find_first_of("=<>") : std::string::npos;
+        if (op == std::string::npos || op == 0) return bad("expect KEY=VALUE (or KEY<NUMBER, KEY>NUMBER)");
+        std::string key = w[1].substr(0, op);
+        std::string want = w[1].substr(op + 1);
         auto s = State();
         if (!s.contains(key)) {
             error = "expect: unknown state key \"" + key + "\"";
+            return false;
+        }
+        if (w[1][op] != '=') {
+            float limit;
+            if (!ParseFloat(want, limit)) return bad("expect KEY" + std::string(1, w[1][op]) + "NUMBER");
+            if (!s[key].is_number()) {
+                error = "expect: " + key + " is not a number";
+                return false;
+            }
+            double got = s[key].get<double>();
+            if (w[1][op] == '<' ? got < limit : got > limit) return true;
+            ++failures_;
+            error = "expect " + w[1] + " but " + key + " is " + ValueText(s[key]) + "  state: " + s.dump();
             return false;
         }
         std::string got = ValueText(s[key]);

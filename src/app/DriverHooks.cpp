@@ -26,6 +26,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "screens/ItemLevel.h"
 #include "screens/ListLevel.h"
 #include "screens/LosePopup.h"
@@ -235,6 +236,14 @@ std::string ScreenName() {
     if (list && list->container && list->container->activeInHierarchy()) return "list";
     if (Active(ui->gamePlay.get()) || Level()) return "play";
     return "none";
+}
+
+double ListScroll() {
+    auto* ui = UIController::instance.get();
+    ListLevel* list = ui ? ui->listLevel.get() : nullptr;
+    ScrollRect* scroll = list ? list->scrollRect.get() : nullptr;
+    if (!scroll) return -1;
+    return std::round(double(scroll->verticalNormalizedPosition()) * 1000.0) / 1000.0;
 }
 
 bool SoundOn() {

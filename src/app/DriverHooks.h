@@ -37,6 +37,8 @@ bool RatePopupShown();
 bool FadeActive();
 std::string MusicName();
 std::string LoadedLevelName();
+/// The level list's scroll position, 0 (bottom) to 1 (top), to three decimals; -1 without a list.
+double ListScroll();
 } // namespace DriverHooks
 
 } // namespace lq

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "app/DesktopControls.h"
 #include "game/SectionSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VideoPlayer.h"
@@ -95,17 +98,29 @@ bool GameHost::Start() {
     if (options_.headless) {
         window_ = Window::CreateHeadless(options_.width, options_.height, &err);
     } else {
-        Window::Options wo;
-        wo.width = options_.width;
-        wo.height = options_.height;
-        wo.fullscreen = options_.fullscreen;
-        window_ = Window::Create(wo, &err);
+        window_ = Window::Create(WindowOptions(), &err);
     }
     if (!window_) {
         Log::Error("cannot open the game's window: " + err);
         return false;
     }
     if (!options_.headless) input_ = std::make_unique<SdlInputSource>(*window_);
+    window_->onStateChange = [this](Window::StateChange c) {
+        switch (c) {
+        case Window::StateChange::FocusLost:
+            SetFocused(false);
+            break;
+        case Window::StateChange::FocusGained:
+            SetFocused(true);
+            break;
+        case Window::StateChange::Minimized:
+            SetMinimized(true);
+            break;
+        case Window::StateChange::Restored:
+            SetMinimized(false);
+            break;
+        }
+    };
     engine_.SetWindow(window_.get());
     engine_.headlessClock = options_.headless;   // the fixed step is the clock headless
     engine_.drawEveryFrame = !options_.headless; // nobody looks until a picture is asked for
@@ -123,7 +138,75 @@ void GameHost::BuildScene() {
     std::vector<std::string> errors;
     GameObject* root = Templates::Instantiate(kMainScene, nullptr, &errors);
     started_ = root != nullptr;
-    if (!root) Log::Error("the main scene \"" + std::string(kMainScene) + "\" could not be built");
+    if (!root) {
+        Log::Error("the main scene \"" + std::string(kMainScene) + "\" could not be built");
+        return;
+    }
+    auto* keys = (new GameObject("DesktopControls"))->AddComponent<DesktopControls>();
+    keys->onToggleFullscreen = [this] { ToggleFullscreen(); };
+}
+
+Window::Options GameHost::WindowOptions() const {
+    Window::Options wo;
+    wo.iconFile = Resources::FullPath("icon.svg");
+    wo.fullscreen = options_.fullscreen || Settings::GetBool("window.fullscreen", false);
+    if (options_.sizeGiven) {
+        wo.width = options_.width;
+        wo.height = options_.height;
+        return wo;
+    }
+    // The size of the last run, else the largest portrait window the screen has room for.
+    wo.width = Settings::GetInt("window.width", 0);
+    wo.height = Settings::GetInt("window.height", 0);
+    wo.fitToDisplay = wo.width < 90 || wo.height < 160;
+    return wo;
+}
+
+void GameHost::SetFocused(bool focused) {
+    focused_ = focused;
+    UpdatePause();
+}
+
+void GameHost::SetMinimized(bool minimized) {
+    minimized_ = minimized;
+    UpdatePause();
+}
+
+void GameHost::UpdatePause() {
+    const bool pause = minimized_ || (!focused_ && Settings::GetBool("pause.onfocusloss", true));
+    if (pause == paused_) return;
+    paused_ = pause;
+    engine_.paused = pause;
+    AudioSystem::SetPaused(pause);
+    if (pause) Input::ReleaseAll(); // a drag in progress ends; the game sees it let go on return
+    if (scene_) scene_->SendApplicationPause(pause);
+    Log::Info(pause ? "Paused: the game's window is in the background" : "Resumed");
+}
+
+void GameHost::ToggleFullscreen() {
+    if (!window_) return;
+    window_->SetFullscreen(!window_->fullscreen());
+    SaveWindowSettings();
+}
+
+void GameHost::SaveWindowSettings() {
+    if (!window_ || settingsFile_.empty()) return;
+    nlohmann::json doc = nlohmann::json::object();
+    if (auto bytes = AppFolders::ReadFile(settingsFile_); bytes && !bytes->empty()) {
+        doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (!doc.is_object()) {
+            Log::Warning("Settings: " + settingsFile_ +
+                         " is not a JSON object; the window's size is not kept");
+            return;
+        }
+    }
+    doc["window.fullscreen"] = window_->fullscreen();
+    if (!window_->headless()) {
+        auto [w, h] = window_->windowedSize();
+        doc["window.width"] = w;
+        doc["window.height"] = h;
+    }
+    AppFolders::WriteFileAtomic(settingsFile_, doc.dump(2) + "\n");
 }
 
 void GameHost::TearDownScene() {
@@ -151,6 +234,7 @@ int GameHost::RunWindowLoop() {
         if (afterFrame && !afterFrame()) break;
         pacer.WaitForNextFrame();
     }
+    SaveWindowSettings();
     return 0;
 }
 

@@ -6,11 +6,11 @@
 #include "app/Options.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Window.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace lq {
 
-class Window;
 class SdlInputSource;
 
 /// Everything one run of the game needs: data folder, store, settings, services, the window (or a
@@ -45,9 +45,25 @@ class GameHost {
     /// The settings file the player can edit (and the window's size and mode are kept in).
     const std::string& settingsFile() const { return settingsFile_; }
 
+    /// The window's focus and whether it is minimised, as the window reports them (or a driver
+    /// pretends). Losing focus pauses the game unless the setting pause.onfocusloss is off;
+    /// minimising always pauses. A pause stops game time, holds every sound, lets go of the pointer
+    /// and tells every component (OnApplicationPause: the ad component passes it to the ad
+    /// network); coming back resumes exactly where the game was.
+    void SetFocused(bool focused);
+    void SetMinimized(bool minimized);
+    bool paused() const { return paused_; }
+    /// F11 / Alt+Enter: full screen on or off; the mode is kept for the next start.
+    void ToggleFullscreen();
+    /// Keeps the window's size and mode in the settings file (window.width, window.height,
+    /// window.fullscreen). A settings file that cannot be read is left as it is.
+    void SaveWindowSettings();
+
   private:
     void BuildScene();
     void TearDownScene();
+    void UpdatePause();
+    Window::Options WindowOptions() const;
 
     Options options_;
     std::string dataDir_;
@@ -60,6 +76,7 @@ class GameHost {
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<SdlInputSource> input_;
     bool started_ = false;
+    bool focused_ = true, minimized_ = false, paused_ = false;
     int progressLevel_ = 0;
 };
 

@@ -24,7 +24,9 @@ Usage: larkenquest [options]
   --headless             no window, no sound card: software renderer at a fixed 1/60 s step
   --script FILE          with --headless: run a driver script and print the game's state as JSON lines
                          (commands: wait, frames, press, moveto, release, presshand, movetoobj, tap,
-                         click, solve, ads, reward, adclose, state, expect, shot, restart; '#' comments)
+                         click, solve, ads, reward, adclose, key, wheel, focus, minimize, restore,
+                         set, state, expect, shot, restart; '#' comments)
+  --window               with --script: play the script in a real window at the same fixed step
   --autoplay             let the solver bot play levels along the real road of the game
   --levels A-B           autoplay range (default: 1 to the last shipped level)
   --record-hint N        play level N in hint-recording mode; the retraction path is saved into
@@ -83,6 +85,8 @@ Options Options::Parse(int argc, char** argv) {
             o.fresh = true;
         else if (a == "--fullscreen")
             o.fullscreen = true;
+        else if (a == "--window")
+            o.window = true;
         else if (a == "--data-dir")
             o.dataDir = need(i, a);
         else if (a == "--script")
@@ -111,7 +115,9 @@ Options Options::Parse(int argc, char** argv) {
         }
     }
     if (o.fresh && o.dataDir.empty()) o.errors.push_back("--fresh needs --data-dir");
-    if (!o.script.empty()) o.headless = true;
+    if (o.window && (o.script.empty() || o.headless))
+        o.errors.push_back("--window plays a --script in a real window (not with --headless)");
+    if (!o.script.empty() && !o.window) o.headless = true;
     return o;
 }
 

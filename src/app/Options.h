@@ -14,6 +14,7 @@ struct Options {
     bool autoplay = false;
     bool fresh = false; ///< start from an empty data folder (scenario tests)
     bool fullscreen = false;
+    bool window = false; ///< with --script: play the script in a real window
     int width = 540, height = 960;
     bool sizeGiven = false;         ///< --size was given (else the stored or fitted window size is used)
     int levelFrom = 1, levelTo = 0; ///< autoplay range; 0 = the last shipped level

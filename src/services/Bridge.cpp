@@ -37,8 +37,8 @@ LQ_REFLECT(Bridge) {
 
 namespace {
 // The maker's pages; the desktop program can point each one elsewhere through its setting.
-constexpr const char* kStoreHost = "https://play.google.com";
-constexpr const char* kStoreDetailsPath = "/store/apps/details";
+// The desktop game has no phone store: rating it and its store page both mean its own page.
+constexpr const char* kDefaultHomepage = LQ_HOMEPAGE;
 constexpr const char* kDefaultInstagram = "https://www.instagram.com/kestrowgames";
 constexpr const char* kDefaultSocial = "https://www.facebook.com/kestrowgames";
 constexpr const char* kDefaultYoutube = "https://www.youtube.com/@kestrowgames/videos";
@@ -171,12 +171,12 @@ bool Bridge::isAvailableVideoAds() {
 void Bridge::ReloadVideo() {}
 
 std::string Bridge::StoreUrl() {
-    return Settings::GetString("links.store", std::string(kStoreHost) + kStoreDetailsPath +
-                                                  "?id=" + GlobalVariable::applicationId);
+    return Settings::GetString("links.store", Settings::GetString("links.homepage", kDefaultHomepage));
 }
 
 std::string Bridge::LinkUrl(const std::string& settingKey) {
     if (settingKey == "links.store") return StoreUrl();
+    if (settingKey == "links.homepage") return Settings::GetString(settingKey, kDefaultHomepage);
     if (settingKey == "links.instagram") return Settings::GetString(settingKey, kDefaultInstagram);
     if (settingKey == "links.social") return Settings::GetString(settingKey, kDefaultSocial);
     if (settingKey == "links.youtube") return Settings::GetString(settingKey, kDefaultYoutube);

@@ -146,3 +146,53 @@ TEST_F(InputTest, FirstFingerIsThePointerAndFingersAreCounted) {
     finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);
     EXPECT_EQ(Seen(), "-") << "touches made up from the mouse are ignored";
 }
+
+namespace {
+
+TEST_F(InputTest, KeysAndTheWheelLastOneFrameAndReleaseAllLetsGo) {
+    auto window = Window::CreateHeadless(540, 960);
+    ASSERT_TRUE(window);
+    SdlInputSource source(*window);
+    auto key = [&](Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        source.HandleEvent(e);
+    };
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << "a phone's Back key is Escape";
+    Input::NewFrame();
+    key(SDL_KEYDOWN, SDLK_AC_BACK, true);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << "held keys do not repeat presses";
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    key(SDL_KEYUP, SDLK_AC_BACK);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED; // "natural" scrolling reports the other way
+    source.HandleEvent(wheel);
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, -2}));
+    Input::NewFrame();
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, 0}));
+
+    key(SDL_KEYDOWN, SDLK_LALT);
+    ScriptedInput::Press(10, 10);
+    Input::NewFrame();
+    Input::ReleaseAll();
+    EXPECT_EQ(Seen(), "U");
+    EXPECT_FALSE(Input::GetKey(KeyCode::LeftAlt));
+
+    struct Case {
+        const char* name;
+        KeyCode key;
+    } const names[] = {{"Escape", KeyCode::Escape}, {"AC Back", KeyCode::Escape},   {"F11", KeyCode::F11},
+                       {"Return", KeyCode::Return}, {"Left Alt", KeyCode::LeftAlt}, {"Space", KeyCode::None},
+                       {"NoSuchKey", KeyCode::None}};
+    for (auto& c : names)
+        EXPECT_EQ(SdlInputSource::KeyFromName(c.name), c.key) << c.name;
+}
+
+} // namespace

@@ -90,3 +90,20 @@ TEST(RealWindow, OpensDrawsAndPresents) {
 }
 
 } // namespace
+
+TEST(RealWindow, TheFirstWindowIsTheLargestPortraitThatFitsTheScreen) {
+    struct Case {
+        int w, h, wantW, wantH;
+    } const cases[] = {
+        {1920, 1040, 538, 957},  // a landscape desktop less its panel: height decides
+        {600, 1280, 552, 981},   // a narrow portrait screen: width decides
+        {1080, 1920, 994, 1766}, // a phone-shaped screen
+    };
+    for (auto& c : cases) {
+        auto [w, h] = Window::FitPortrait(c.w, c.h);
+        EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+        EXPECT_LE(w, c.w);
+        EXPECT_LE(h, c.h);
+    }
+}

@@ -79,8 +79,13 @@ TEST_F(BridgeTest, InstanceFindsAnUnregisteredBridge) {
 }
 
 TEST_F(BridgeTest, OutsideLinksOpenTheirSettingsOrTheGamesOwnPages) {
+    // Rating opens the game's own page, never a phone store.
     bridge->OpenRate();
-    EXPECT_EQ(lq::LastOpenedURL(), "https://play.google.com/store/apps/details?id=com.kestrow.larkenquest3");
+    EXPECT_TRUE(lq::LastOpenedURL().starts_with("https://")) << lq::LastOpenedURL();
+    EXPECT_EQ(lq::LastOpenedURL().find("play.google"), std::string::npos) << lq::LastOpenedURL();
+    lq::Settings::Set("links.homepage", "https://larkenquest.example.net/");
+    bridge->OpenRate();
+    EXPECT_EQ(lq::LastOpenedURL(), "https://larkenquest.example.net/");
     bridge->Youtube();
     EXPECT_TRUE(lq::LastOpenedURL().ends_with("/videos")) << lq::LastOpenedURL();
     bridge->MoreGame();
@@ -88,7 +93,7 @@ TEST_F(BridgeTest, OutsideLinksOpenTheirSettingsOrTheGamesOwnPages) {
     bridge->OpenInstagram();
     bridge->OpenSocialPage();
     bridge->Twitter();
-    EXPECT_EQ(lq::OpenedURLCount(), 6);
+    EXPECT_EQ(lq::OpenedURLCount(), 7);
 
     lq::Settings::Set("links.store", "https://store.example/app?id=com.kestrow.larkenquest3");
     lq::Settings::Set("links.twitter", "https://social.example/kestrow");
@@ -100,7 +105,7 @@ TEST_F(BridgeTest, OutsideLinksOpenTheirSettingsOrTheGamesOwnPages) {
     // A setting that is not a web address opens nothing.
     lq::Settings::Set("links.policy", "file:///etc/passwd");
     bridge->MoreGame();
-    EXPECT_EQ(lq::OpenedURLCount(), 8);
+    EXPECT_EQ(lq::OpenedURLCount(), 9);
     EXPECT_FALSE(log.Errors().empty());
 }
 

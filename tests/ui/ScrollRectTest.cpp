@@ -129,3 +129,33 @@ TEST_F(ScrollTest, RowsOutsideTheMaskNeitherHitNorShowAndTapsOnRowsClick) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollTest, TheWheelOverTheViewMovesTheListANotchAtATimeAndStopsAtTheEdges) {
+    scroll->scrollSensitivity = 80;
+    auto wheel = [&](Vector2 at, float notches) {
+        ScriptedInput::MoveTo(at);
+        Input::AddScroll({0, notches});
+        scene.Step(1.0f / 60);
+        Input::NewFrame();
+        scene.Step(1.0f / 60);
+    };
+    const Vector2 centre{540, 960};
+    wheel(centre, -2); // pulled towards the player: the rows below come up
+    EXPECT_FLOAT_EQ(y(), 160);
+    wheel(centre, 5); // pushed away: back up, but never past the top
+    EXPECT_FLOAT_EQ(y(), 0);
+    wheel(centre, -100);
+    EXPECT_FLOAT_EQ(y(), 1000) << "clamped at the bottom: 2000 of rows in a 1000 view";
+    wheel({540, 100}, 3); // below the view
+    EXPECT_FLOAT_EQ(y(), 1000) << "the wheel outside the view moves nothing";
+
+    // Something drawn over the view takes the wheel.
+    RectTransform* cover = Ui("Popup", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    cover->gameObject()->AddComponent<Image>();
+    wheel(centre, 3);
+    EXPECT_FLOAT_EQ(y(), 1000);
+}
+
+} // namespace

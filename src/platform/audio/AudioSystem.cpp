@@ -15,6 +15,7 @@ namespace {
 // The music stream's voice number, beside the mixer's channels.
 constexpr int kMusicVoice = 1 << 20;
 
+bool g_paused = false; // the game is in the background: every sound is held
 struct Device {
     bool allowed = true;
     bool tried = false;
@@ -76,6 +77,22 @@ std::string AudioSystem::driverName() {
     return D().driver;
 }
 
+void AudioSystem::SetPaused(bool paused) {
+    g_paused = paused;
+    if (!D().open) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+bool AudioSystem::paused() {
+    return g_paused;
+}
+
 void AudioSystem::Shutdown() {
     auto& d = D();
     if (d.open) {
@@ -104,6 +121,7 @@ int AudioSystem::PlayVoice(Mix_Chunk* chunk, bool loop, float volume, uint64_t& 
         ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (ch < 0) return -1;
+    if (g_paused) Mix_Pause(ch);
     Mix_Volume(ch, ToMixVolume(volume));
     if (ch >= int(d.owner.size())) d.owner.resize(size_t(ch) + 1, 0);
     serial = d.nextSerial++;
@@ -117,6 +135,7 @@ int AudioSystem::PlayMusic(Mix_Music* music, bool loop, float volume, uint64_t& 
     if (!music || !d.open) return -1;
     Mix_VolumeMusic(ToMixVolume(volume));
     if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) return -1;
+    if (g_paused) Mix_PauseMusic();
     serial = d.nextSerial++;
     d.musicOwner = serial;
     return kMusicVoice;

@@ -31,6 +31,10 @@ class AudioSystem : public SceneSystem {
     /// first sound: nobody listens, and probing for a sound card costs a tenth of a second. Clips
     /// then load silent with their header lengths.
     static void SetDeviceAllowed(bool allowed);
+    /// Holds every sound and the music where they are (the game is in the background), or lets
+    /// them go on from there. Sounds started while paused start held.
+    static void SetPaused(bool paused);
+    static bool paused();
 
     // Audio module internals: a voice is one sound on one mixer channel, owned by a serial number
     // so a channel the mixer has since reused for another sound is never touched.

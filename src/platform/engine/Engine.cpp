@@ -16,6 +16,11 @@ void Engine::Tick(float dt) {
                     ? realtime_ + dt
                     : std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (scene_) scene_->clock().realtime = realtime_;
+    if (paused) {
+        if (window_) window_->PumpEvents();
+        ++frames_;
+        return;
+    }
     Services::Frame(dt);
     if (window_) window_->PumpEvents();
     if (feedInput) feedInput();

@@ -48,6 +48,9 @@ class Engine {
     bool drewLastFrame() const { return drewLastFrame_; }
     /// Step 3 of the frame, after the window's events: scripted input feeds the pointer here.
     std::function<void()> feedInput;
+    /// The game is in the background: a frame only pumps the window's events (so the game notices
+    /// it is back); game time, services and the scene stand still, nothing is drawn.
+    bool paused = false;
     /// Frames run by this engine.
     long long frames() const { return frames_; }
 

@@ -10,7 +10,14 @@ struct State {
     Vector2 pos{};
     int touches = 0;
     bool touchFed = false; // a touch source reports counts; a mouse counts as one finger while held
+    bool keyHeld[kKeyCodeCount] = {};
+    bool keyDown[kKeyCodeCount] = {};
+    Vector2 scroll{};
 };
+int Index(KeyCode k) {
+    int i = int(k);
+    return i > 0 && i < kKeyCodeCount ? i : 0;
+}
 State& TheState() {
     static State s;
     return s;
@@ -34,10 +41,43 @@ int Input::touchCount() {
     return s.touchFed ? s.touches : (s.held ? 1 : 0);
 }
 
+bool Input::GetKeyDown(KeyCode key) {
+    return Index(key) && TheState().keyDown[Index(key)];
+}
+bool Input::GetKey(KeyCode key) {
+    return Index(key) && TheState().keyHeld[Index(key)];
+}
+Vector2 Input::mouseScrollDelta() {
+    return TheState().scroll;
+}
+
 void Input::NewFrame() {
     auto& s = TheState();
     s.down = false;
     s.up = false;
+    for (bool& d : s.keyDown)
+        d = false;
+    s.scroll = {};
+}
+
+void Input::SetKey(KeyCode key, bool down) {
+    auto& s = TheState();
+    int i = Index(key);
+    if (!i || s.keyHeld[i] == down) return;
+    s.keyHeld[i] = down;
+    if (down) s.keyDown[i] = true;
+}
+
+void Input::AddScroll(Vector2 notches) {
+    TheState().scroll += notches;
+}
+
+void Input::ReleaseAll() {
+    auto& s = TheState();
+    SetButton(false);
+    if (s.touchFed) s.touches = 0;
+    for (bool& h : s.keyHeld)
+        h = false;
 }
 
 void Input::SetButton(bool down) {

@@ -3,6 +3,11 @@
 
 namespace lq {
 
+/// The keys the desktop game reacts to. A phone's Back key arrives as Escape, as game engines
+/// report it.
+enum class KeyCode { None, Escape, Return, F11, LeftAlt, RightAlt };
+constexpr int kKeyCodeCount = 6;
+
 /// The pointer as a game engine reports it: the primary button (mouse button 0, or the first touch)
 /// went down / is held / went up this frame, its position in game screen pixels (origin bottom-left,
 /// y up) and the number of fingers on the screen. Fed once per frame by an input source (real SDL
@@ -15,6 +20,11 @@ class Input {
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static int touchCount();
+    /// The key went down this frame / is held.
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    /// The mouse wheel's movement this frame in notches (y > 0: pushed away from the user).
+    static Vector2 mouseScrollDelta();
 
     /// Starts a frame: clears the went-down / went-up flags (call before feeding the frame's events).
     static void NewFrame();
@@ -22,6 +32,11 @@ class Input {
     static void SetButton(bool down);
     static void SetPosition(Vector2 screenPixels);
     static void SetTouchCount(int n);
+    static void SetKey(KeyCode key, bool down);
+    static void AddScroll(Vector2 notches);
+    /// Lets go of the pointer and every key (the window went to the background); the game sees the
+    /// releases in its next frame.
+    static void ReleaseAll();
     /// Back to nothing pressed (a new scene, a restart).
     static void Reset();
 };

@@ -7,6 +7,32 @@
 
 namespace lq {
 
+namespace {
+KeyCode FromSdl(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_F11:
+        return KeyCode::F11;
+    case SDLK_LALT:
+        return KeyCode::LeftAlt;
+    case SDLK_RALT:
+        return KeyCode::RightAlt;
+    default:
+        return KeyCode::None;
+    }
+}
+} // namespace
+
+KeyCode SdlInputSource::KeyFromName(const std::string& name) {
+    SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    return k == SDLK_UNKNOWN ? KeyCode::None : FromSdl(k);
+}
+
 SdlInputSource::SdlInputSource(Window& window) : window_(window) {
     // Touches also arrive as synthetic mouse events; we read fingers ourselves.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -44,10 +70,24 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
         if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) break;
         if (mouseHeld_ || primaryFinger_ >= 0) Input::SetButton(false);
         mouseHeld_ = false;
+        for (KeyCode k :
+             {KeyCode::Escape, KeyCode::Return, KeyCode::F11, KeyCode::LeftAlt, KeyCode::RightAlt})
+            Input::SetKey(k, false); // their key-up goes to the other window
         if (fingers_ > 0) Input::SetTouchCount(0);
         fingers_ = 0;
         primaryFinger_ = -1;
         break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat) break;
+        Input::SetKey(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Input::AddScroll({float(e.wheel.x) * dir, float(e.wheel.y) * dir});
+        break;
+    }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         Input::SetPosition(window_.WindowToScreen(float(e.motion.x), float(e.motion.y)));

@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 union SDL_Event;
 
@@ -20,6 +23,9 @@ class SdlInputSource {
 
     /// Feeds one SDL event (the window's pump does this; drivers and tests may too).
     void HandleEvent(const SDL_Event& e);
+    /// The game's key for an SDL key name ("Escape", "AC Back", "F11", "Return", "Left Alt"…);
+    /// KeyCode::None for a key the game does not use or a name SDL does not know.
+    static KeyCode KeyFromName(const std::string& name);
 
   private:
     Vector2 FingerToScreen(float nx, float ny) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderInternal.h"
@@ -36,12 +37,19 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
             return fail(std::string("cannot start the SDL video system: ") + SDL_GetError());
         w->ownsVideo_ = true;
     }
+    int width = o.width, height = o.height;
+    SDL_Rect usable;
+    if (o.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        std::tie(width, height) = FitPortrait(usable.w, usable.h);
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, o.width), std::max(1, o.height), flags);
+                                  std::max(1, width), std::max(1, height), flags);
     if (!w->window_) return fail(std::string("cannot open the game window: ") + SDL_GetError());
     w->fullscreen_ = o.fullscreen;
+    w->windowedW_ = std::max(1, width);
+    w->windowedH_ = std::max(1, height);
+    if (!o.iconFile.empty()) w->SetIcon(o.iconFile);
     Uint32 rflags =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
@@ -75,6 +83,40 @@ std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::strin
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     w->Register();
     return w;
+}
+
+std::pair<int, int> Window::FitPortrait(int areaWidth, int areaHeight, float margin) {
+    const float h = std::max(16.0f, areaHeight * (1 - margin));
+    const float w = std::max(9.0f, areaWidth * (1 - margin));
+    if (w / h > kAspect) return {int(std::lround(h * kAspect)), int(std::lround(h))};
+    return {int(std::lround(w)), int(std::lround(w / kAspect))};
+}
+
+void Window::SetIcon(const std::string& file) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    // SVG is drawn at the size window managers like best; PNG comes as it is.
+    SDL_Surface* icon = nullptr;
+    if (rw)
+        icon = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0
+                   ? IMG_LoadSizedSVG_RW(rw, 128, 128)
+                   : IMG_Load_RW(rw, 0);
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        Log::Warning("the window's icon " + file + " cannot be read: " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool Window::fullscreen() const {
+    // What the window really is: a window manager may refuse or undo the switch.
+    if (window_) return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return fullscreen_;
+}
+
+std::pair<int, int> Window::windowedSize() const {
+    return {windowedW_, windowedH_};
 }
 
 Window::~Window() {
@@ -124,6 +166,44 @@ void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && SDL_GetWindowFromID(e.window.windowID) == window_) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_RESIZED: {
+                // The player's own resizes; the size a full-screen switch passes through (the
+                // whole display) is not one.
+                SDL_Rect display{};
+                int index = SDL_GetWindowDisplayIndex(window_);
+                bool whole = index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 &&
+                             e.window.data1 == display.w && e.window.data2 == display.h;
+                if (!whole &&
+                    !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+                    windowedW_ = e.window.data1;
+                    windowedH_ = e.window.data2;
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (onStateChange) onStateChange(StateChange::FocusLost);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (onStateChange) onStateChange(StateChange::FocusGained);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                if (onStateChange) onStateChange(StateChange::Minimized);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (onStateChange) onStateChange(StateChange::Restored);
+                break;
+            default:
+                break;
+            }
+        }
+        // A phone sends its app to the background without a window event.
+        if (e.type == SDL_APP_WILLENTERBACKGROUND && onStateChange) onStateChange(StateChange::Minimized);
+        if (e.type == SDL_APP_DIDENTERFOREGROUND && onStateChange) onStateChange(StateChange::Restored);
         // Copy: a listener may remove itself.
         auto ls = listeners_;
         for (auto& [id, l] : ls)
@@ -143,11 +223,17 @@ void Window::RemoveEventListener(int id) {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (!window_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    if (!window_) {
         fullscreen_ = on;
-    else
-        Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    if (on && !fullscreen() && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED))
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = on;
+        if (!on) SDL_SetWindowSize(window_, windowedW_, windowedH_); // not every desktop restores it
+    } else
+        Log::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
 }
 
 void Window::SetHeadlessSize(int width, int height) {

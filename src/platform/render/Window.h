@@ -27,7 +27,14 @@ class Window {
         bool fullscreen = false;
         bool resizable = true;
         bool vsync = true;
+        /// Ignore width/height: the largest 9:16 window that fits the display's usable area (the
+        /// screen less panels and docks), with room for the window's frame.
+        bool fitToDisplay = false;
+        /// Picture file (SVG or PNG) shown as the window's icon; empty: none.
+        std::string iconFile;
     };
+    /// The largest 9:16 size (width, height) that fits inside `area` with `margin` (0..1) left free.
+    static std::pair<int, int> FitPortrait(int areaWidth, int areaHeight, float margin = 0.08f);
 
     /// Opens a real window (hardware renderer where available, software otherwise). Null with
     /// `error` set when SDL cannot open one.
@@ -61,8 +68,17 @@ class Window {
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
 
+    /// What happened to the window as a whole (the game pauses and resumes on these).
+    enum class StateChange { FocusLost, FocusGained, Minimized, Restored };
+    /// Called from PumpEvents for each change.
+    std::function<void(StateChange)> onStateChange;
+
+    /// Full screen on the desktop's own resolution, or back to the window. A headless window only
+    /// records the mode.
     void SetFullscreen(bool on);
-    bool fullscreen() const { return fullscreen_; }
+    bool fullscreen() const;
+    /// The window's size when not full screen (window units), to open the same size next time.
+    std::pair<int, int> windowedSize() const;
     /// Resizes a headless surface (a real window follows the user or the desktop).
     void SetHeadlessSize(int width, int height);
 
@@ -104,6 +120,8 @@ class Window {
     bool quit_ = false;
     bool fullscreen_ = false;
     bool ownsVideo_ = false;
+    int windowedW_ = 0, windowedH_ = 0;
+    void SetIcon(const std::string& file);
     bool vsync_ = false;
     uint64_t frames_ = 0;
     std::vector<std::pair<int, EventListener>> listeners_;

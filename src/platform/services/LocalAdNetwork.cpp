@@ -194,6 +194,11 @@ void LocalAdNetwork::OnApplicationPause(bool paused) {
     Log::Info(paused ? "Ads: app paused" : "Ads: app resumed");
 }
 
+bool LocalAdNetwork::AppPaused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void LocalAdNetwork::Advance(double dt) {
     std::lock_guard lock(mutex_);
     if (paused_ || !(dt >= 0)) return;

@@ -68,6 +68,8 @@ class LocalAdNetwork final : public AdNetwork {
     void OnApplicationPause(bool paused) override;
     /// Adds the overlay that shows this network's ads in the window (AdOverlayView) to the scene.
     void AttachToScene() override;
+    /// The last pause state the game passed on.
+    bool AppPaused() const;
 
     /// Main thread, once per frame: advances loads and countdowns by `dt` seconds of game time
     /// (nothing advances while the app is paused).

@@ -19,7 +19,7 @@ namespace lq {
 /// | ads.video.length             | 5                               | seconds a rewarded video plays before it rewards         |
 /// | ads.reward.fail              | false                           | every rewarded video fails to show                       |
 /// | ads.autoclose                | false                           | overlays close themselves once closeable (headless runs) |
-/// | remoteconfig.url             | "" (fetch fails)                | address of the remote configuration JSON document        |
+/// | remoteconfig.url             | "" (remote config off)          | address of the remote configuration JSON document        |
 /// | remoteconfig.throttle.max    | 5                               | network fetches allowed within one throttle window       |
 /// | remoteconfig.throttle.window | 3600                            | seconds of the throttle window                           |
 /// | messaging.poll               | 1.0                             | seconds between scans of the messaging inbox             |
@@ -32,6 +32,10 @@ namespace lq {
 /// | http.connecttimeout          | 15                              | seconds to connect before a request fails                |
 /// | http.lowspeedtime            | 30                              | seconds under 1 byte/s before a transfer is abandoned    |
 /// | http.maxbytes                | 268435456                       | largest response body kept in memory                     |
+/// | pause.onfocusloss            | true                            | pause the game while its window is not focused           |
+/// | links.homepage               | the game's own page             | page the rate and store links open                       |
+/// | window.width, window.height  | fitted to the screen            | size of the window (kept by the game on exit)            |
+/// | window.fullscreen            | false                           | start full screen (kept by the game on F11/Alt+Enter)    |
 // clang-format on
 class Settings {
   public:

@@ -5,7 +5,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"
 
@@ -22,6 +25,7 @@ LQ_REFLECT(ScrollRect) {
         .field("elasticity", &ScrollRect::elasticity)
         .field("inertia", &ScrollRect::inertia)
         .field("decelerationRate", &ScrollRect::decelerationRate)
+        .field("scrollSensitivity", &ScrollRect::scrollSensitivity)
         .field("onValueChanged", &ScrollRect::onValueChanged)
         .field("onBeginDrag", &ScrollRect::onBeginDrag)
         .method("StopMovement", &ScrollRect::StopMovement);
@@ -201,12 +205,37 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {
     dragging_ = false;
 }
 
+bool ScrollRect::PointerOver(Vector2 screen) const {
+    RectTransform* view = viewRect();
+    Vector2 local;
+    if (!view || !view->ScreenPointToLocal(screen, local) || !view->rect().Contains(local)) return false;
+    // Something drawn above the view (a popup) takes the wheel away from it.
+    Graphic* top = EventSystem::RaycastTopmost(screen);
+    return !top || top->transform()->IsChildOf(transform());
+}
+
+void ScrollRect::ApplyWheel(Vector2 notches) {
+    RectTransform* c = content;
+    Vector2 delta{notches.x, -notches.y};
+    if (vertical && !horizontal) {
+        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = -delta.x;
+        delta.x = 0;
+    }
+    Vector2 position = c->anchoredPosition + delta * scrollSensitivity;
+    if (movementType != MovementType::Unrestricted)
+        position += CalculateOffset(position - c->anchoredPosition);
+    velocity_ = {};
+    SetContentAnchoredPosition(position);
+}
+
 void ScrollRect::LateUpdate() {
     RectTransform* c = content;
     if (!c) return;
     if (RectTransform* v = viewRect())
         if (Canvas* root = v->rootCanvas()) root->UpdateLayout();
     UpdateBounds();
+    const Vector2 wheel = Input::mouseScrollDelta();
+    if (wheel != Vector2{} && !dragging_ && PointerOver(Input::mousePosition().xy())) ApplyWheel(wheel);
     float dt = Time::deltaTime();
     Vector2 offset = CalculateOffset({});
     if (dt > 0 && !dragging_ && (offset != Vector2{} || velocity_ != Vector2{})) {

@@ -13,6 +13,8 @@ class RectTransform;
 /// a drag the content keeps its speed, decaying by `decelerationRate` per second (inertia).
 /// normalizedPosition is 0..1 per axis (x: 0 left edge shown, y: 0 bottom edge shown). Any movement
 /// invokes onValueChanged once per frame (in LateUpdate); the start of a drag invokes onBeginDrag.
+/// The mouse wheel over the view (when nothing covers it) moves the content `scrollSensitivity`
+/// units per notch, never past its edges; pushing the wheel away shows what lies above.
 /// All distances are in the viewport's local units. Main thread only.
 class ScrollRect : public Component, public PointerHandler {
   public:
@@ -28,6 +30,7 @@ class ScrollRect : public Component, public PointerHandler {
     bool inertia = true;
     /// Fraction of speed kept after one second.
     float decelerationRate = 0.135f;
+    float scrollSensitivity = 80;
     UiEvent onValueChanged;
     UiEvent onBeginDrag;
 
@@ -59,6 +62,8 @@ class ScrollRect : public Component, public PointerHandler {
         bool operator==(const Bounds&) const = default;
     };
     void UpdateBounds();
+    bool PointerOver(Vector2 screen) const;
+    void ApplyWheel(Vector2 notches);
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetContentAnchoredPosition(Vector2 p);
     void SetNormalizedPosition(float value, int axis);
