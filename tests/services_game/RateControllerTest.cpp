@@ -61,7 +61,7 @@ TEST_F(RateControllerTest, AsksOncePerThresholdAndNeverAfterRating) {
     popup->OnRateButtonClick();
     EXPECT_EQ(lq::PlayerPrefs::GetInt("HasRateKey"), 1);
     EXPECT_TRUE(RateController::HasRate());
-    EXPECT_EQ(lq::LastOpenedURL(), "https://play.google.com/store/apps/details?id=com.kestrow.larkenquest3");
+    EXPECT_EQ(lq::LastOpenedURL(), lq::Bridge::StoreUrl()) << "the rate button opens the game's own page";
     EXPECT_FALSE(popup->gameObject()->activeSelf());
     EXPECT_FALSE(AsksAt(51)) << "rated: no later threshold asks";
     EXPECT_EQ(RateController::RateLevel(), 15);
