@@ -31,9 +31,12 @@ get_filename_component(script_name ${SCRIPT} NAME)
 
 run(desktop-file-validate ${work}/moved/share/applications/${APPID}.desktop)
 run(appstreamcli validate --no-net ${work}/moved/share/metainfo/${APPID}.metainfo.xml)
-if(NOT EXISTS ${work}/moved/share/icons/hicolor/scalable/apps/${APPID}.svg)
-  message(FATAL_ERROR "the icon is not installed")
-endif()
+foreach(f share/icons/hicolor/scalable/apps/${APPID}.svg lib/larkenquest/liblq_video.so
+    share/larkenquest/fonts/DejaVuSans.ttf share/larkenquest/resources/scene/main.json)
+  if(NOT EXISTS ${work}/moved/${f})
+    message(FATAL_ERROR "${f} is not installed")
+  endif()
+endforeach()
 
 run(${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${work}/home
   XDG_DATA_HOME=${work}/home/data XDG_CONFIG_HOME=${work}/home/config XDG_STATE_HOME=${work}/home/state
