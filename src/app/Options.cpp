@@ -35,7 +35,8 @@ Usage: larkenquest [options]
   --quit-after-frames N  in a window: quit after N frames (times a start to its first frames)
   --set KEY=VALUE        change a setting (repeatable), e.g. --set ads.fill=0.5
                          (ads.interstitial.latency, ads.video.length, ads.reward.fail, links.store,
-                         remoteconfig.url, share.dir, url.open … ; also read from DATA/settings.json)
+                         remoteconfig.url, share.dir, url.open, pause.onfocusloss … ; also read from
+                         settings.json in the settings folder, or DIR with --data-dir)
 
 Keys: Esc or Back goes back (in a level to the list, on a popup home, on the list it asks to
 quit); F11 or Alt+Enter toggles full screen; the mouse wheel scrolls the level list. The game

@@ -52,4 +52,13 @@ if(touched)
   list(JOIN touched "\n" touched)
   message(FATAL_ERROR "the installed game looked into the source or build tree:\n${touched}")
 endif()
+
+# Without its resources the program says where it looked and stops with status 1.
+file(REMOVE_RECURSE ${work}/moved/share/larkenquest/resources)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${work}/home
+    --unset=LARKENQUEST_RESOURCES ${work}/moved/bin/larkenquest --headless --script ${script_name}
+  WORKING_DIRECTORY ${work}/run RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "resources were not found. Looked in:\n  ${work}/moved/share/larkenquest/resources")
+  message(FATAL_ERROR "a game without its resources should say so and exit 1; it exited ${rc}:\n${err}")
+endif()
 file(REMOVE_RECURSE ${work})

@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
