@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/services/AdOverlayView.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "screens/LosePopup.h"
 #include "screens/QuitConfirm.h"
 #include "screens/WinPopup.h"
-#include "services/AdOverlayView.h"
 #include "services/RateController.h"
 #include "services/RatePopup.h"
 

@@ -24,8 +24,8 @@
 #include "platform/render/Window.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
-#include "platform/services/Settings.h"
 #include "platform/services/ShareSheet.h"
+#include "platform/storage/Settings.h"
 #include "screens/QuitConfirm.h"
 
 namespace lq {

@@ -31,10 +31,10 @@ const std::string& Resources::Root() {
     return TheState().root;
 }
 void Resources::SetFontDir(const std::string& dir) {
-    S().fontDir = dir;
+    TheState().fontDir = dir;
 }
 const std::string& Resources::FontDir() {
-    return S().fontDir;
+    return TheState().fontDir;
 }
 
 namespace {
