@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The browser version. `./web.sh` builds it into build-web/ (a static site: index.html,
+# larkenquest.js/.wasm/.data, the manifest and icon) and serves it on http://127.0.0.1:PORT/;
+# `./web.sh build` only builds. The first run installs emscripten and compiles the libraries from
+# Debian's source packages into a cache outside the tree (see scripts/web-deps.sh).
+#   ./web.sh [build|serve] [--port N]      (default port 8080)
+set -euo pipefail
+cd "$(dirname "$0")"
+MODE=all
+PORT=8080
+while [ $# -gt 0 ]; do
+  case "$1" in
+  build | serve) MODE="$1" ;;
+  --port) PORT="${2:?--port needs a number}"; shift ;;
+  --port=*) PORT="${1#--port=}" ;;
+  -h | --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "web.sh: unknown argument \"$1\" (build, serve, --port N)" >&2; exit 2 ;;
+  esac
+  shift
+done
+[[ "$PORT" =~ ^[0-9]+$ ]] && [ "$PORT" -ge 1 ] && [ "$PORT" -le 65535 ] ||
+  { echo "web.sh: --port expects a number from 1 to 65535, got \"$PORT\"" >&2; exit 2; }
+
+if [ "$MODE" != serve ]; then
+  eval "$(scripts/web-deps.sh --env)"
+  WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
+  emcmake cmake -S . -B build-web/obj -G Ninja -DLQ_WEB_PREFIX="$LQ_WEB_PREFIX" \
+    -DLQ_SITE_DIR="$PWD/build-web" -DLQ_WERROR=$WERROR >/dev/null
+  cmake --build build-web/obj -j"${LQ_JOBS:-$(nproc)}"
+fi
+[ "$MODE" = build ] && exit 0
+exec python3 web/serve.py --port "$PORT" --dir build-web
