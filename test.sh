@@ -16,3 +16,6 @@ fi
 
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"${LQ_JOBS:-$(nproc)}" --timeout 900
+
+# The browser version, in headless Chromium.
+scripts/web-test.sh

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # The browser version. `./web.sh` builds it into build-web/ (a static site: index.html,
 # larkenquest.js/.wasm/.data, the manifest and icon) and serves it on http://127.0.0.1:PORT/;
-# `./web.sh build` only builds. The first run installs emscripten and compiles the libraries from
+# `./web.sh build` only builds; `./web.sh bench` builds and measures the download size, the time
+# to the first level and the frame rate in headless Chromium. The first run installs emscripten and compiles the libraries from
 # Debian's source packages into a cache outside the tree (see scripts/web-deps.sh).
-#   ./web.sh [build|serve] [--port N]      (default port 8080)
+#   ./web.sh [build|serve|bench] [--port N]      (default port 8080)
 set -euo pipefail
 cd "$(dirname "$0")"
 MODE=all
 PORT=8080
 while [ $# -gt 0 ]; do
   case "$1" in
-  build | serve) MODE="$1" ;;
+  build | serve | bench) MODE="$1" ;;
   --port) PORT="${2:?--port needs a number}"; shift ;;
   --port=*) PORT="${1#--port=}" ;;
-  -h | --help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  *) echo "web.sh: unknown argument \"$1\" (build, serve, --port N)" >&2; exit 2 ;;
+  -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "web.sh: unknown argument \"$1\" (build, serve, bench, --port N)" >&2; exit 2 ;;
   esac
   shift
 done
@@ -29,4 +30,8 @@ if [ "$MODE" != serve ]; then
   cmake --build build-web/obj -j"${LQ_JOBS:-$(nproc)}"
 fi
 [ "$MODE" = build ] && exit 0
+if [ "$MODE" = bench ]; then
+  eval "$(scripts/web-deps.sh --env)"
+  NODE_PATH="$LQ_WEB_NODE" exec node web/bench.cjs
+fi
 exec python3 web/serve.py --port "$PORT" --dir build-web

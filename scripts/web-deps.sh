@@ -51,6 +51,9 @@ EMCACHE="$CACHE/emscripten-$EMVER"
 EMCONFIG="$CACHE/emscripten-$EMVER.config"
 NODEDIR="$CACHE/node"
 mkdir -p "$CACHE"
+# Several worktrees of one machine share the cache: one of them prepares it at a time.
+exec 9>"$CACHE/.lock"
+flock 9
 
 # ---- emscripten with a cache it may write to ----
 if [ ! -f "$EMCONFIG" ] || [ ! -d "$EMCACHE/sysroot" ]; then

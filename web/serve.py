@@ -6,6 +6,7 @@ import argparse
 import functools
 import gzip
 import http.server
+import io
 import os
 import sys
 
@@ -44,7 +45,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        import io
         return io.BytesIO(body)
 
     def log_message(self, fmt, *args):
@@ -54,7 +54,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--port", type=int, default=8080)
+    ap.add_argument("--port", type=int, default=8080, help="0 picks a free port")
     ap.add_argument("--dir", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build-web"))
     ap.add_argument("--quiet", action="store_true")
     a = ap.parse_args()
@@ -63,7 +63,8 @@ def main():
     handler = functools.partial(Handler, directory=a.dir)
     with http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler) as httpd:
         httpd.quiet = a.quiet
-        print(f"serving {os.path.abspath(a.dir)} on http://127.0.0.1:{a.port}/", flush=True)
+        port = httpd.server_address[1]
+        print(f"serving {os.path.abspath(a.dir)} on http://127.0.0.1:{port}/", flush=True)
         try:
             httpd.serve_forever()
         except KeyboardInterrupt:

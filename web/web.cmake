@@ -75,7 +75,7 @@ target_link_libraries(larkenquest PRIVATE -Wl,--whole-archive app game platform 
 target_link_options(larkenquest PRIVATE ${LQ_WEB_FLAGS}
   -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1 -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs -lidbfs.js -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_lq_web_probe -lidbfs.js -sFORCE_FILESYSTEM=1
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${LQ_WEB_FONTS}@/fonts")

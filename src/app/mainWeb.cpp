@@ -1,14 +1,62 @@
 // The browser program: the page passes its address's options as arguments (--data-dir for
 // ?data=NAME, --autoplay --levels A-B for ?autoplay=A-B); the game then runs in the page's frame
 // loop, or the solver bot plays the levels and its lines go to the page's log.
+#include <emscripten.h>
+
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/DriverHooks.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "app/SolverBot.h"
+#include "game/GameController.h"
+#include "level/DragHand.h"
 #include "platform/core/Log.h"
 #include "platform/core/WebLoop.h"
 #include "platform/render/Window.h"
+
+namespace {
+lq::GameHost* g_host = nullptr;
+int g_frames = 0;
+} // namespace
+
+/// What the page's tests read from the running game, as JSON: the screen and level, the frame count,
+/// and level 1's route for a finger (the hand, then the hint path's bends) in the game's screen
+/// pixels (origin at the bottom left of `viewport`, itself in the canvas's pixels).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
+    using namespace lq;
+    static std::string out;
+    nlohmann::json j;
+    j["frames"] = g_frames;
+    j["screen"] = DriverHooks::ScreenName();
+    j["level"] = DriverHooks::LoadedLevelName();
+    j["blocked"] = DriverHooks::LevelBlocked();
+    if (g_host && g_host->window()) {
+        Rect vp = g_host->window()->gameViewport();
+        j["viewport"] = {vp.x, vp.y, vp.width, vp.height};
+    }
+    std::string error;
+    Vector2 hand;
+    auto* gc = GameController::instance.get();
+    DragHand* dragHand = DriverHooks::CurrentHand();
+    if (dragHand && DriverHooks::HandScreenPosition(hand, error) && gc) {
+        j["hand"] = {hand.x, hand.y};
+        auto route = SolverBot::FingerRoute(dragHand->transform()->position().xy(),
+                                            SolverBot::PathOf(gc->currentLevel.get()));
+        auto& r = j["route"] = nlohmann::json::array();
+        for (Vector2 p : route) {
+            Vector2 s = DriverHooks::WorldToScreen(p);
+            r.push_back({s.x, s.y});
+        }
+        Vector2 h = dragHand->transform()->position().xy();
+        j["handWorld"] = {h.x, h.y};
+        j["pixelsPerUnit"] = DriverHooks::PixelsPerUnit();
+    }
+    out = j.dump();
+    return out.c_str();
+}
 
 int main(int argc, char** argv) {
     using namespace lq;
@@ -30,7 +78,7 @@ int main(int argc, char** argv) {
         return rc;
     }
     // The host lives as long as the page.
-    auto* host = new GameHost(o);
+    auto* host = g_host = new GameHost(o);
     if (!host->Start()) {
         WebLog("larkenquest: the game could not start (see the console)");
         return 1;
@@ -38,6 +86,7 @@ int main(int argc, char** argv) {
     RunWebLoop([host](float dt) {
         host->window()->PumpEvents();
         host->Frame(dt);
+        ++g_frames;
     });
     return 0;
 }

@@ -27,6 +27,14 @@ void Step(void*) {
     l.last = now;
     Time::realtimeSinceStartup = (now - l.start) / 1000.0;
     l.frame(dt);
+    // The page reads how long the game's own work took (the benchmark's frame cost).
+    double spent = emscripten_get_now() - now;
+    EM_ASM(
+        {
+            Module.lqFrameMs = (Module.lqFrameMs || 0) + $0;
+            Module.lqFrameCount = (Module.lqFrameCount || 0) + 1;
+        },
+        spent);
     if (!l.drawn) {
         l.drawn = true;
         EM_ASM({

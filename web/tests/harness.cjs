@@ -1,0 +1,76 @@
+// Serves build-web/ on a free loopback port and drives the page in headless Chromium.
+"use strict";
+const { spawn } = require("node:child_process");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const ROOT = path.resolve(__dirname, "..", "..");
+
+async function startServer() {
+  const proc = spawn("python3", [path.join(ROOT, "web", "serve.py"), "--port", process.env.LQ_WEB_PORT || "0",
+    "--dir", path.join(ROOT, "build-web"), "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve, reject) => {
+    let text = "";
+    proc.stdout.on("data", (d) => {
+      text += d;
+      const m = text.match(/on (http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (m) resolve(m[1]);
+    });
+    proc.on("exit", (code) => reject(new Error("the web server stopped (" + code + ")")));
+  });
+  return { url, stop: () => proc.kill() };
+}
+
+async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.LQ_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+      "--autoplay-policy=user-gesture-required", "--disable-background-timer-throttling"],
+  });
+}
+
+// A store name of its own for every page that must not share progress.
+let counter = 0;
+function storeName(what) {
+  return what + "-" + process.pid + "-" + (++counter);
+}
+
+async function openGame(browser, base, query, viewport) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(e.message));
+  page.on("console", (m) => { if (process.env.LQ_WEB_VERBOSE) console.log("page:", m.text()); });
+  await page.setViewport(viewport || { width: 540, height: 960, deviceScaleFactor: 1 });
+  await page.goto(base + "index.html" + query);
+  return page;
+}
+
+// The game's own state (see lq_web_probe in the program).
+async function probe(page) {
+  return page.evaluate(() => (Module.calledRun ? JSON.parse(UTF8ToString(Module._lq_web_probe())) : null));
+}
+
+async function waitForGame(page, pred, what, timeout = 30000) {
+  const start = Date.now();
+  let last = null;
+  while (Date.now() - start < timeout) {
+    last = await probe(page).catch(() => null);
+    if (last && pred(last)) return last;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("timed out waiting for " + what + "; last state: " + JSON.stringify(last) +
+    (page.errors.length ? "; page errors: " + page.errors.join(" | ") : ""));
+}
+
+// Game screen pixels (origin bottom left of the game viewport) to page CSS pixels.
+async function screenToPage(page, points, state) {
+  return page.evaluate((pts, vp) => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    const kx = r.width / c.width, ky = r.height / c.height;
+    return pts.map(([x, y]) => [r.left + (x + vp[0]) * kx, r.top + (vp[1] + vp[3] - y) * ky]);
+  }, points, state.viewport);
+}
+
+module.exports = { ROOT, startServer, launch, storeName, openGame, probe, waitForGame, screenToPage };
