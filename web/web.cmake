@@ -36,7 +36,7 @@ endforeach()
 # Inside the page the resources and fonts live in the packed file system.
 file(GLOB_RECURSE LQ_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 list(FILTER LQ_PLATFORM_SOURCES EXCLUDE REGEX
-  "/(net/HttpClient|net/DesktopOpen|net/Reachability|audio/VideoDecoder)\\.cpp$")
+  "/(net/HttpClient|net/DesktopOpen|net/Reachability|audio/VideoLibav)\\.cpp$")
 add_library(platform STATIC ${LQ_PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(platform SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/include ${LQ_WEB_INCLUDE} ${LQ_WEB_PREFIX}/include

@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RunWebLoop([host](float dt) {
-        host->window()->PumpEvents();
-        host->Frame(dt);
+        host->engine().Tick(dt);
         ++g_frames;
     });
     return 0;

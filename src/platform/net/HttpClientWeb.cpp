@@ -8,9 +8,15 @@
 
 #include <emscripten.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace lq {
 namespace {
@@ -80,6 +86,9 @@ HttpClient::Options HttpClient::Options::FromSettings() {
     Options o;
     o.connectTimeoutSeconds = Settings::GetInt("http.connecttimeout", int(o.connectTimeoutSeconds));
     o.lowSpeedSeconds = Settings::GetInt("http.lowspeedtime", int(o.lowSpeedSeconds));
+    o.totalTimeoutSeconds = Settings::GetFloat("http.totaltimeout", float(o.totalTimeoutSeconds));
+    o.maxParallel = std::max(1, Settings::GetInt("http.parallel", o.maxParallel));
+    o.maxQueued = std::max(1, Settings::GetInt("http.queue", o.maxQueued));
     int maxBytes = Settings::GetInt("http.maxbytes", int(o.maxBytes));
     if (maxBytes > 0) o.maxBytes = std::size_t(maxBytes);
     return o;
@@ -114,10 +123,19 @@ void HttpClient::Wake() {
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url,
                                              std::function<void(HttpRequest&)> onDone) {
+    return Get(url, RequestOptions{}, std::move(onDone));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, RequestOptions options,
+                                             std::function<void(HttpRequest&)> onDone) {
     auto request = std::make_shared<HttpRequest>();
     request->url_ = url;
     request->onDone_ = std::move(onDone);
     request->client_ = this;
+    request->totalTimeout_ =
+        options.totalTimeoutSeconds > 0 ? options.totalTimeoutSeconds : options_.totalTimeoutSeconds;
+    request->maxBytes_ = options.maxBytes > 0 ? options.maxBytes : options_.maxBytes;
+    request->toFile_ = std::move(options.toFile);
     if (!IsHttpUrl(url)) {
         request->networkError_ = true;
         request->errorText_ = "only http and https addresses can be fetched";
@@ -129,7 +147,11 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url,
         if (stop_) {
             request->networkError_ = true;
             request->errorText_ = "cancelled";
+        } else if (outstanding_ >= options_.maxQueued) {
+            request->networkError_ = true;
+            request->errorText_ = "too many requests at once (" + std::to_string(outstanding_) + ")";
         } else {
+            ++outstanding_;
             queued_.push_back(request);
         }
     }
@@ -157,6 +179,28 @@ void HttpClient::Finish(const std::shared_ptr<HttpRequest>& request) {
     request->waitCv_.notify_all();
 }
 
+namespace {
+// A streamed request's body goes into its file (created anew) and is synced; on failure the file
+// is removed. Returns the error, empty on success.
+std::string WriteNewFile(const std::string& path, const unsigned char* data, std::size_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + path + ": " + std::strerror(errno);
+    std::string error;
+    for (std::size_t done = 0; done < size && error.empty();) {
+        ssize_t w = ::write(fd, data + done, size - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0)
+            error = "cannot write " + path + ": " + std::strerror(errno);
+        else
+            done += std::size_t(w);
+    }
+    if (error.empty() && ::fsync(fd) != 0) error = "cannot write " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    if (!error.empty()) ::unlink(path.c_str());
+    return error;
+}
+} // namespace
+
 void HttpClient::Run() {
     for (;;) {
         std::shared_ptr<HttpRequest> request;
@@ -180,9 +224,9 @@ void HttpClient::Run() {
             unsigned char* body = nullptr;
             double length = 0;
             char error[256] = {};
-            double timeoutMs = double(options_.connectTimeoutSeconds + options_.lowSpeedSeconds) * 1000.0;
-            int status = lq_http_get(r.url_.c_str(), double(options_.maxBytes), timeoutMs, &body, &length,
-                                     error, int(sizeof error));
+            int status = lq_http_get(r.url_.c_str(), double(r.maxBytes_), r.totalTimeout_ * 1000.0, &body,
+                                     &length, error, int(sizeof error));
+            const std::size_t size = std::size_t(length);
             if (status == 0) {
                 r.networkError_ = true;
                 r.errorText_ = error[0] ? error : "network error";
@@ -194,13 +238,26 @@ void HttpClient::Run() {
                 } else if (r.cancel_) {
                     r.networkError_ = true;
                     r.errorText_ = "cancelled";
+                } else if (!r.toFile_.empty()) {
+                    std::string why = WriteNewFile(r.toFile_, body, size);
+                    if (why.empty()) {
+                        r.received_ = size;
+                    } else {
+                        r.networkError_ = true;
+                        r.errorText_ = why;
+                    }
                 } else {
-                    r.body_.assign(body, body + std::size_t(length));
+                    r.body_.assign(body, body + size);
+                    r.received_ = size;
                 }
             }
             std::free(body);
         }
         if (r.networkError_ || r.httpError_) r.body_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            --outstanding_;
+        }
         Finish(request);
     }
 }
