@@ -1,7 +1,5 @@
 #include "platform/core/WebLoop.h"
 
-#include "platform/core/Time.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -14,7 +12,6 @@ namespace {
 
 struct Loop {
     std::function<void(float)> frame;
-    double start = 0;
     double last = 0;
     bool drawn = false;
 };
@@ -25,7 +22,6 @@ void Step(void*) {
     double now = emscripten_get_now();
     float dt = std::clamp(float((now - l.last) / 1000.0), 1.0f / 240.0f, 0.1f);
     l.last = now;
-    Time::realtimeSinceStartup = (now - l.start) / 1000.0;
     l.frame(dt);
     // The page reads how long the game's own work took (the benchmark's frame cost).
     double spent = emscripten_get_now() - now;
@@ -70,7 +66,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 void RunWebLoop(std::function<void(float)> frame) {
     g_loop = new Loop{std::move(frame)};
-    g_loop->start = g_loop->last = emscripten_get_now();
+    g_loop->last = emscripten_get_now();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_main_loop_arg(Step, nullptr, 0, EM_FALSE);
 }
