@@ -61,14 +61,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
 int main(int argc, char** argv) {
     using namespace lq;
     Options o = Options::Parse(argc, argv);
+    // The page's log shows what is wrong with the address's options.
     for (auto& e : o.errors)
-        std::fprintf(stderr, "larkenquest: %s\n", e.c_str());
+        WebLog(("larkenquest: " + e).c_str());
     if (!o.errors.empty()) return 2;
     if (o.autoplay) {
         o.headless = true;
         Log::SetQuiet(true);
         GameHost host(o);
         int last = LastShippedLevel();
+        if (o.levelFrom > last) {
+            WebLog(("larkenquest: level " + std::to_string(o.levelFrom) + " is not shipped (levels 1-" +
+                    std::to_string(last) + " are)")
+                       .c_str());
+            return 2;
+        }
         int to = o.levelTo > 0 ? std::min(o.levelTo, last) : last;
         int from = std::min(o.levelFrom, to);
         host.PrepareProgress(from);

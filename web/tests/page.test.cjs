@@ -123,6 +123,16 @@ test("?autoplay=1-12 wins levels 1 to 12 and writes its lines into #lq-log", { t
   for (let n = 1; n <= 12; n++) assert.match(log, new RegExp("^level " + n + ": won in [0-9.]+ s$", "m"), log);
   assert.match(log, /^total: 12 won, 0 lost, [0-9.]+ s of play$/m);
   await page.close();
+
+  // A range the game does not ship, or no range at all, is said in the log.
+  for (const [query, said] of [["90-95", /level 90 is not shipped \(levels 1-80 are\)/],
+    ["a-b", /--levels expects A-B/]]) {
+    const bad = await h.openGame(browser, server.url, "?autoplay=" + query + "&data=" + h.storeName("badbot"));
+    await bad.waitForFunction(() => /larkenquest: /.test(document.getElementById("lq-log").textContent),
+      { timeout: 60000 });
+    assert.match(await bad.evaluate(() => document.getElementById("lq-log").textContent), said);
+    await bad.close();
+  }
 });
 
 test("phone manners: 9:16 letterbox, no browser gestures, sharp on dense screens, pause when hidden, installable", async () => {
