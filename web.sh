@@ -24,9 +24,8 @@ done
 
 if [ "$MODE" != serve ]; then
   eval "$(scripts/web-deps.sh --env)"
-  WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
   emcmake cmake -S . -B build-web/obj -G Ninja -DLQ_WEB_PREFIX="$LQ_WEB_PREFIX" \
-    -DLQ_SITE_DIR="$PWD/build-web" -DLQ_WERROR=$WERROR >/dev/null
+    -DLQ_SITE_DIR="$PWD/build-web" >/dev/null
   cmake --build build-web/obj -j"${LQ_JOBS:-$(nproc)}"
 fi
 [ "$MODE" = build ] && exit 0

@@ -14,10 +14,9 @@ if(LQ_CCACHE)
 endif()
 
 set(LQ_WEB_FLAGS -pthread -fexceptions)
-add_compile_options(${LQ_WEB_FLAGS} -Wall -Wextra -Wno-unused-parameter)
-if(LQ_WERROR)
-  add_compile_options(-Werror)
-endif()
+# Warnings stay warnings here: the desktop build (GCC, -Werror in CI) is the one that gates them.
+# Coroutines come through the shim in web/include, which this compiler calls deprecated.
+add_compile_options(${LQ_WEB_FLAGS} -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 
 # nlohmann-json is headers only: take them from the system without the rest of /usr/include.
 set(LQ_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
