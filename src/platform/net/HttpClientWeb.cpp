@@ -4,7 +4,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <emscripten.h>
 

@@ -3,7 +3,7 @@
 #include "platform/net/Reachability.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 #include <emscripten.h>
 
