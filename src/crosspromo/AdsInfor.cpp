@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 
@@ -25,8 +26,12 @@ std::optional<AdsInfor> AdsInfor::FromJson(const std::string& text, std::string*
         if (error) *error = why;
         return std::nullopt;
     };
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    nlohmann::json j;
+    std::string why;
+    JsonLimits limits;
+    limits.maxBytes = 64 * 1024; // one entry: an id, two addresses and a name
+    limits.maxDepth = 8;
+    if (!ParseBoundedJson(text, j, why, limits)) return fail(why);
     if (!j.is_object()) return fail("not a JSON object");
     AdsInfor a;
     auto it = j.find("ID");

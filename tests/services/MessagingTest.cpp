@@ -90,9 +90,16 @@ TEST_F(MessagingTest, BrokenMessagesAreSetAsideWithAnErrorAndNothingIsLost) {
         std::lock_guard lock(errorsMutex);
         if (level == lq::Log::Level::Error) errors.push_back(std::string(line));
     });
-    const char* broken[] = {"{\"from\": ", "[1]", R"({"from": 5})", R"({"notification": "hi"})",
-                            R"({"data": [1, 2]})"};
-    for (int i = 0; i < 5; ++i)
+    // The last one is nested too deep to print back: it must be refused, not crash the reader.
+    const std::string broken[] = {
+        "{\"from\": ",
+        "[1]",
+        R"({"from": 5})",
+        R"({"notification": "hi"})",
+        R"({"data": [1, 2]})",
+        R"({"data": {"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}}"};
+    constexpr int kBroken = int(std::size(broken));
+    for (int i = 0; i < kBroken; ++i)
         TempDir::Write(inbox / ("bad" + std::to_string(i) + ".json"), broken[i]);
     TempDir::Write(inbox / "good.json", R"({"notification": {"title": "t"}})");
     // A message of the same name delivered earlier must not be overwritten in done/.
@@ -105,15 +112,41 @@ TEST_F(MessagingTest, BrokenMessagesAreSetAsideWithAnErrorAndNothingIsLost) {
 
     ASSERT_EQ(Received().size(), 1u);
     EXPECT_EQ(Received()[0].message.notification->title, "t");
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kBroken; ++i) {
         std::string name = "bad" + std::to_string(i) + ".json";
         EXPECT_EQ(TempDir::Read(inbox / "failed" / name), broken[i]);
     }
-    EXPECT_EQ(errors.size(), 5u);
+    ASSERT_EQ(errors.size(), size_t(kBroken));
+    EXPECT_NE(errors.back().find("nested deeper than 64 levels at /data/x/0/0"), std::string::npos)
+        << errors.back();
     for (auto& e : errors)
         EXPECT_NE(e.find("inbox/bad"), std::string::npos) << "names the file: " << e;
     EXPECT_EQ(TempDir::Read(inbox / "done" / "good.json"), "earlier");
     EXPECT_TRUE(fs::exists(inbox / "done" / "good-1.json"));
+}
+
+// A message that was being read when the program went down is never read again: at the next start it
+// is set aside with a line, and the rest of the inbox is delivered.
+TEST_F(MessagingTest, AMessageThatStoppedTheProgramIsSetAsideAtTheNextStart) {
+    TempDir::Write(inbox / "reading" / "fatal.json", R"({"from": "x"})");
+    TempDir::Write(inbox / "next.json", R"({"from": "y"})");
+    std::vector<std::string> errors;
+    std::mutex errorsMutex;
+    int sink = lq::Log::AddSink([&](lq::Log::Level level, std::string_view line) {
+        std::lock_guard lock(errorsMutex);
+        if (level == lq::Log::Level::Error) errors.push_back(std::string(line));
+    });
+    Messaging m;
+    m.SetInboxDir(inbox.string());
+    Listen(m);
+    m.PollNow();
+    lq::Log::RemoveSink(sink);
+    ASSERT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received()[0].message.from, "y");
+    EXPECT_TRUE(fs::exists(inbox / "failed" / "fatal.json"));
+    EXPECT_FALSE(fs::exists(inbox / "reading" / "fatal.json"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("fatal.json was being read when the program stopped"), std::string::npos);
 }
 
 TEST_F(MessagingTest, MessagesWaitInTheInboxUntilSomeoneListens) {

@@ -29,6 +29,8 @@ class RemoteConfigTest : public ::testing::Test {
                      {200, R"({"adduration": "30", "ad_inhouse": "1-a-b-Name", "count": 5})"});
         server.Route("/broken.json", {200, R"({"adduration": "30", )"});
         server.Route("/array.json", {200, "[1, 2, 3]"});
+        server.Route("/deep.json",
+                     {200, R"({"adduration": )" + std::string(100000, '[') + std::string(100000, ']') + "}"});
         sink = lq::Log::AddSink([this](lq::Log::Level level, std::string_view line) {
             std::lock_guard lock(mutex);
             if (level == lq::Log::Level::Error) errors.push_back(std::string(line));
@@ -91,6 +93,8 @@ TEST_F(RemoteConfigTest, FailedFetchesFaultWithTheReasonAndApplyNothing) {
     } cases[] = {
         {"malformed document", server.Url("/broken.json"), "not valid JSON"},
         {"not an object", server.Url("/array.json"), "not a JSON object"},
+        // 200 KB of nesting: printing the values back would run out of stack.
+        {"nested 100,000 deep", server.Url("/deep.json"), "nested deeper than 64 levels at /adduration/0/0"},
         {"HTTP error", server.Url("/missing.json"), "HTTP 404"},
         {"nothing listening", TestHttpServer::RefusedUrl(), "failed"},
         {"no address configured", "", nullptr}, // remote configuration is off: no error line

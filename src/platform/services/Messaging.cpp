@@ -1,5 +1,6 @@
 #include "platform/services/Messaging.h"
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Settings.h"
 
@@ -41,12 +42,9 @@ bool ValidTopic(const std::string& topic) {
 // Parses one inbox file; on failure returns nullopt and says why.
 std::optional<Message> ParseMessage(const std::string& text, std::string& why) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        why = std::string("not valid JSON (") + e.what() + ")";
-        return std::nullopt;
-    }
+    JsonLimits limits;
+    limits.maxBytes = kMaxMessageBytes;
+    if (!ParseBoundedJson(text, doc, why, limits)) return std::nullopt;
     if (!doc.is_object()) {
         why = "not a JSON object";
         return std::nullopt;
@@ -83,17 +81,20 @@ std::optional<Message> ParseMessage(const std::string& text, std::string& why) {
     return m;
 }
 
-// Moves `file` into `dir` without replacing a file of the same name already there.
-bool MoveInto(const fs::path& file, const fs::path& dir) {
+// Moves `file` into `dir` without replacing a file of the same name already there; returns where it
+// went (empty when it could not be moved).
+fs::path MoveInto(const fs::path& file, const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     fs::path target = dir / file.filename();
     for (int n = 1; fs::exists(target, ec); ++n)
         target = dir / (file.stem().string() + "-" + std::to_string(n) + file.extension().string());
     fs::rename(file, target, ec);
-    if (ec)
+    if (ec) {
         Log::Error("Messaging: cannot move " + file.string() + " to " + dir.string() + ": " + ec.message());
-    return !ec;
+        return {};
+    }
+    return target;
 }
 } // namespace
 
@@ -270,11 +271,24 @@ void Messaging::Poll() {
         return;
     }
     std::sort(files.begin(), files.end()); // oldest-named first, so a numbered drop arrives in order
-    for (auto& file : files) {
+    // A message is moved to reading/ before it is read: one that ever took the program down stays
+    // there, and is moved to failed/ at the next start instead of being read again.
+    const fs::path reading = fs::path(inbox) / "reading";
+    for (fs::directory_iterator it(reading, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        Log::Error("Messaging: " + it->path().string() +
+                   " was being read when the program stopped; moved to failed/");
+        MoveInto(it->path(), fs::path(inbox) / "failed");
+    }
+    ec.clear();
+    for (auto& original : files) {
         std::string why;
         std::optional<Message> message;
-        std::uintmax_t size = fs::file_size(file, ec);
+        std::uintmax_t size = fs::file_size(original, ec);
         if (ec) continue; // vanished since the listing
+        std::string name = original.filename().string();
+        fs::path file = MoveInto(original, reading);
+        if (file.empty()) continue;
         if (size > kMaxMessageBytes) {
             why = "larger than " + std::to_string(kMaxMessageBytes) + " bytes";
         } else {
@@ -284,14 +298,14 @@ void Messaging::Poll() {
             message = ParseMessage(text.str(), why);
         }
         if (!message) {
-            Log::Error("Messaging: " + file.string() + " is not a valid message (" + why +
+            Log::Error("Messaging: " + (fs::path(inbox) / name).string() + " is not a valid message (" + why +
                        "); moved to failed/");
             MoveInto(file, fs::path(inbox) / "failed");
             continue;
         }
-        message->messageId = file.filename().string();
+        message->messageId = name;
         // Moved before delivery, so a message is never handed over twice.
-        if (!MoveInto(file, fs::path(inbox) / "done")) continue;
+        if (MoveInto(file, fs::path(inbox) / "done").empty()) continue;
         std::vector<MessageHandler> run;
         {
             std::lock_guard lock(mutex_);

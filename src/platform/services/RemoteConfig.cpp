@@ -1,5 +1,6 @@
 #include "platform/services/RemoteConfig.h"
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Settings.h"
@@ -142,12 +143,12 @@ Task RemoteConfig::FetchAsync(double cacheExpirySeconds) {
                         "request to " + Shown(url) + " failed: " + r.ErrorText(), {});
             return;
         }
+        // The document is printed value by value below: its depth is bounded before that.
         nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(r.Text());
-        } catch (const std::exception& e) {
-            FinishFetch(task, false, FetchFailureReason::Error,
-                        "document from " + Shown(url) + " is not valid JSON (" + e.what() + ")", {});
+        std::string why;
+        if (!ParseBoundedJson(r.Text(), doc, why)) {
+            FinishFetch(task, false, FetchFailureReason::Error, "document from " + Shown(url) + ": " + why,
+                        {});
             return;
         }
         if (!doc.is_object()) {

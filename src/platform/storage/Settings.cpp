@@ -1,5 +1,6 @@
 #include "platform/storage/Settings.h"
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -17,6 +19,8 @@
 
 namespace lq {
 namespace {
+// A settings file holds a few dozen short values.
+constexpr std::size_t kMaxSettingsBytes = 256 * 1024;
 struct SettingsState {
     std::mutex mutex;
     std::map<std::string, std::string> values;
@@ -138,13 +142,13 @@ std::vector<std::string> Settings::ParseArgs(int argc, const char* const* argv) 
 }
 
 bool Settings::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!std::filesystem::exists(path)) return false;
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        Log::Error("Settings file " + path + " is not valid JSON (" + e.what() + "); ignored");
+    std::string why;
+    JsonLimits limits;
+    limits.maxBytes = kMaxSettingsBytes;
+    if (!ReadBoundedJsonFile(path, doc, why, limits)) {
+        Log::Error("Settings file " + path + ": " + why + "; ignored");
         return false;
     }
     if (!doc.is_object()) {
@@ -158,8 +162,7 @@ bool Settings::LoadFile(const std::string& path) {
         } else if (value.is_number() || value.is_boolean()) {
             read[key] = value.dump();
         } else {
-            Log::Error("Settings file " + path + ": value of '" + key + "' is not a string, number or " +
-                       "boolean; skipped");
+            Log::Error("Settings file " + path + ": /" + key + ": not a string, number or boolean; skipped");
         }
     }
     auto& s = State();
