@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "ReflectTestSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace lqtest;
 using ::testing::Contains;
@@ -285,7 +289,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "lv.json: /transform/rotation: expected z degrees or [x, y, z] degrees"},
         FaultCase{"RootNotAnObject", R"([1, 2])", "lv.json: /: expected an object"},
         FaultCase{"FractionForInteger", R"({"components": [{"type": "Mover", "count": 1.5}]})",
-                  "lv.json: /components/0/count: expected an integer"}),
+                  "lv.json: /components/0/count: expected an integer"},
+        // Numbers that would reach the physics or the renderer as infinities, or wrap.
+        FaultCase{"BeyondDouble", R"({"transform": {"position": [1e400, 0]}})",
+                  "lv.json: not valid JSON (number overflow parsing '1e400') at /transform/position/0"},
+        FaultCase{"PositionBeyondFloat", R"({"transform": {"position": [0, -1e300, 0]}})",
+                  "lv.json: /transform/position/1: number out of range"},
+        FaultCase{"ScaleBeyondFloat", R"({"transform": {"scale": 1e300}})",
+                  "lv.json: /transform/scale: number out of range"},
+        FaultCase{"RotationBeyondFloat", R"({"transform": {"rotation": -1e300}})",
+                  "lv.json: /transform/rotation: number out of range"},
+        FaultCase{"FieldBeyondFloat", R"({"components": [{"type": "Mover", "speed": 1e39}]})",
+                  "lv.json: /components/0/speed: number out of range"},
+        FaultCase{"VectorBeyondFloat", R"({"components": [{"type": "Mover", "dir": [0, 1e300]}]})",
+                  "lv.json: /components/0/dir: number out of range"},
+        FaultCase{"IntegerBeyondInt", R"({"components": [{"type": "Mover", "count": 4294967297}]})",
+                  "lv.json: /components/0/count: number out of range"},
+        FaultCase{"EnumNumberNotNamed", R"({"components": [{"type": "Mover", "mode": 7}]})",
+                  "lv.json: /components/0/mode: unknown value 7"},
+        FaultCase{"EmptyAssetPath", R"({"components": [{"type": "Mover", "sprite": ""}]})",
+                  "lv.json: /components/0/sprite: asset \"\": empty asset path"},
+        FaultCase{
+            "NestedTooDeep",
+            R"({"children": [{"children": [{"children": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}]})",
+            "lv.json: nested deeper than 64 levels at /children/0/children/0/children/0/0/0"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ReflectTest, EveryFaultIsReportedNotOnlyTheFirst) {
@@ -306,4 +333,44 @@ TEST_F(ReflectTest, EveryFaultIsReportedNotOnlyTheFirst) {
                             "prefabs/BadLeaf.json: /components/0/id: expected a number"));
     EXPECT_EQ(Object::LiveCount(), live);
     EXPECT_TRUE(g_calls.empty());
+}
+
+// A template made in memory has no reader's depth bound: the builder keeps its own.
+TEST_F(ReflectTest, ChildrenNestedThousandsDeepAreRefusedWithoutARunawayStack) {
+    Json root = Json::object();
+    Json* at = &root;
+    for (int i = 0; i < 10000; ++i) {
+        (*at)["children"] = Json::array({Json::object()});
+        at = &(*at)["children"][0];
+    }
+    size_t live = Object::LiveCount();
+    std::vector<std::string> errors;
+    EXPECT_EQ(Templates::Build(root, "deep.json", nullptr, &errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("deep.json: /children/0/children/0/", 0), 0u) << errors[0].substr(0, 80);
+    EXPECT_NE(errors[0].find(": objects nested deeper than 256"), std::string::npos);
+    EXPECT_EQ(Object::LiveCount(), live);
+}
+
+// A broken sound or picture costs only itself: the template builds with the field empty and one line
+// names the file; an empty path is a fault of its own, never a read of the resource folder.
+TEST_F(ReflectTest, BrokenSoundsAndPicturesLeaveTheirFieldEmpty) {
+    std::ofstream(dir_ / "music.ogg") << "not a sound at all";
+    std::ofstream(dir_ / "empty.png");
+    std::ofstream(dir_ / "garbage.png") << "\x89PNG but not really";
+    GameObject* root =
+        BuildText(R"({"name": "L", "components": [{"type": "AudioSource", "clip": "music.ogg"}],
+        "children": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "empty.png"}]},
+                     {"name": "B", "components": [{"type": "SpriteRenderer", "sprite": "garbage.png"}]},
+                     {"name": "C", "components": [{"type": "SpriteRenderer", "sprite": ""}]},
+                     {"name": "D", "components": [{"type": "SpriteRenderer", "sprite": "gone.png"}]}]})");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetComponent<AudioSource>()->clip, nullptr);
+    for (const char* name : {"A", "B", "C", "D"})
+        EXPECT_EQ(Child(root, name)->GetComponent<SpriteRenderer>()->sprite, nullptr) << name;
+    ASSERT_EQ(logged.size(), 5u) << ::testing::PrintToString(logged);
+    EXPECT_THAT(logged, Contains(HasSubstr("/components/0/clip: ")));
+    EXPECT_THAT(logged, Contains(HasSubstr("music.ogg")));
+    EXPECT_THAT(logged, Contains(HasSubstr("empty.png: empty file")));
+    EXPECT_THAT(logged, Contains(HasSubstr("/children/2/components/0/sprite: asset \"\": empty asset path")));
 }

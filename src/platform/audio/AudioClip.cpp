@@ -148,9 +148,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std:
 namespace {
 const bool g_clipLoader = [] {
     Resources::RegisterLoader(
-        std::type_index(typeid(AudioClip)), [](const std::string& path, std::string& err) {
+        std::type_index(typeid(AudioClip)),
+        [](const std::string& path, std::string& err) {
             return std::static_pointer_cast<Asset>(AudioClip::LoadFile(Resources::FullPath(path), &err));
-        });
+        },
+        /*degrades=*/true);
     return true;
 }();
 } // namespace

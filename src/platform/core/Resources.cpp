@@ -7,15 +7,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
+
+#include "platform/core/BoundedJson.h"
 
 namespace lq {
 namespace {
+constexpr std::size_t kMaxTemplateBytes = std::size_t(16) << 20;
+
 struct State {
     std::string root = LQ_RESOURCE_DIR;
     std::string fontDir = LQ_FONT_DIR;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> json;
     std::map<std::type_index, Resources::Loader> loaders;
+    std::set<std::type_index> degrading;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
 };
 State& TheState() {
@@ -115,21 +120,17 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
     auto it = s.json.find(path);
     if (it != s.json.end()) return it->second;
     std::string file = FullPath(path + ".json");
-    std::ifstream in(file);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(file)) {
         if (error) *error = "missing template " + path + " (" + file + ")";
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // Templates are authored by hand and may come from a level maker: bounded like any outside text.
+    JsonLimits limits;
+    limits.maxBytes = kMaxTemplateBytes;
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // Keep the reader's "at line L, column C: …" so an author can find the fault.
-        std::string what = e.what();
-        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
-        if (error) *error = path + ".json: not valid JSON (" + what + ")";
+    std::string why;
+    if (!ReadBoundedJsonFile(file, j, why, limits)) {
+        if (error) *error = path + ".json: " + why;
         return nullptr;
     }
     auto ptr = std::make_shared<const nlohmann::json>(std::move(j));
@@ -137,12 +138,24 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
     return ptr;
 }
 
-void Resources::RegisterLoader(std::type_index type, Loader loader) {
+void Resources::RegisterLoader(std::type_index type, Loader loader, bool degrades) {
     TheState().loaders[type] = std::move(loader);
+    if (degrades)
+        TheState().degrading.insert(type);
+    else
+        TheState().degrading.erase(type);
+}
+
+bool Resources::Degrades(std::type_index type) {
+    return TheState().degrading.count(type) > 0;
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::string& path,
                                             std::string* error) {
+    if (path.empty()) {
+        if (error) *error = "empty asset path";
+        return nullptr;
+    }
     auto& s = TheState();
     auto key = std::make_pair(type, path);
     auto it = s.assets.find(key);

@@ -51,7 +51,10 @@ class Resources {
 
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& path, std::string& error)>;
     /// Asset types register how they load (the renderer registers sprites, audio registers clips).
-    static void RegisterLoader(std::type_index type, Loader loader);
+    /// `degrades`: a template whose asset of this type cannot be loaded still builds, with the fault
+    /// logged and the field left empty (a broken sound plays nothing, a broken picture draws nothing).
+    static void RegisterLoader(std::type_index type, Loader loader, bool degrades = false);
+    static bool Degrades(std::type_index type);
     /// Loads (or returns the cached) asset; null with `error` set when it cannot be loaded.
     static std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& path,
                                             std::string* error);

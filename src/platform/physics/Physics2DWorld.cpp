@@ -215,6 +215,7 @@ std::vector<RaycastHit2D> Physics2DWorld::RaycastAll(Vector2 origin, Vector2 dir
     std::vector<RaycastHit2D> hits;
     Vector2 d = dir.normalized();
     if (d.sqrMagnitude() == 0 || !(distance > 0)) return hits;
+    if (!physics_detail::Sane(origin) || !physics_detail::Sane(origin + d * distance)) return hits;
     Sync(false);
     struct Cast : b2RayCastCallback {
         LayerMask mask;

@@ -489,7 +489,7 @@ bool PhysicsWorld::Linecast(Vector2 from, Vector2 to, LayerMask mask, QueryTrigg
                             RaycastHit& hit) {
     Sync(false);
     Vector2 d = to - from;
-    if (d.sqrMagnitude() < 1e-12f) return false;
+    if (d.sqrMagnitude() < 1e-12f || !physics_detail::Sane(from) || !physics_detail::Sane(to)) return false;
     struct Cast : b2RayCastCallback {
         LayerMask mask;
         QueryTriggers triggers;

@@ -21,6 +21,25 @@ namespace lq {
 namespace physics_detail {
 
 constexpr float kPoseEpsilon = 1e-4f;
+// Box2D asserts on (and cannot simulate) infinities and NaN; no room of a level is this far out.
+constexpr float kMaxCoordinate = 1e7f;
+
+inline bool Sane(float v) {
+    return std::fabs(v) <= kMaxCoordinate; // false for NaN too
+}
+inline bool Sane(Vector2 v) {
+    return Sane(v.x) && Sane(v.y);
+}
+// A coordinate brought into the world's range (NaN becomes 0).
+inline float Tame(float v) {
+    return v != v ? 0.0f : std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
+}
+inline Vector2 Tame(Vector2 v) {
+    return {Tame(v.x), Tame(v.y)};
+}
+inline float TameAngle(float a) {
+    return std::isfinite(a) ? a : 0.0f;
+}
 
 inline b2Vec2 ToB2(Vector2 v) {
     return {v.x, v.y};
@@ -37,9 +56,9 @@ inline Vector2 Flat(Vector3 v) {
 
 // Pose a body takes from its transform: the position and the angle of the turned x axis.
 inline void PoseOf(const Transform* t, Vector2& pos, float& angle) {
-    pos = t->position().xy();
+    pos = Tame(t->position().xy());
     Vector3 r = t->rotation() * Vector3{1, 0, 0};
-    angle = std::atan2(r.y, r.x);
+    angle = TameAngle(std::atan2(r.y, r.x));
 }
 
 template <class RB> Affine2 BodyFrame(const RB* rb) {
@@ -87,6 +106,7 @@ template <class Visit> void ForFixturesIn(const b2World& world, const b2AABB& bo
         bool ReportFixture(b2Fixture* f) override { return (*visit)(f); }
     } q;
     q.visit = &visit;
+    if (!Sane(V(box.lowerBound)) || !Sane(V(box.upperBound))) return;
     world.QueryAABB(&q, box);
 }
 
@@ -256,8 +276,8 @@ template <class C, class RB> struct WorldCore {
             target = rb->body_;
             frame = BodyFrame(rb).Inverse() * m;
         } else {
-            Vector2 pos = m.translation();
-            float ang = m.angle();
+            Vector2 pos = Tame(m.translation());
+            float ang = TameAngle(m.angle());
             if (!c->ownBody_) {
                 b2BodyDef def;
                 def.type = b2_staticBody;
@@ -293,6 +313,8 @@ template <class C, class RB> struct WorldCore {
             c->fixtures_.push_back(body->CreateFixture(&fd));
         };
         auto addPolygon = [&](const std::vector<Vector2>& outline) {
+            for (Vector2 p : outline)
+                if (!Sane(p)) return;
             std::vector<Vector2> hull = geom::ConvexHull(outline);
             if (hull.size() < 3 || int(hull.size()) > b2_maxPolygonVertices) return;
             Vector2 lo = hull[0], hi = hull[0];
@@ -314,12 +336,16 @@ template <class C, class RB> struct WorldCore {
         c->BuildPieces(frame, scratchPieces);
         for (const ShapePiece& piece : scratchPieces) {
             if (piece.kind == ShapePiece::Kind::Circle) {
-                if (!(piece.radius > 1e-4f)) continue;
+                if (!(piece.radius > 1e-4f) || !Sane(piece.radius) || !Sane(piece.center)) continue;
                 b2CircleShape s;
                 s.m_p = ToB2(piece.center);
                 s.m_radius = piece.radius;
                 add(s);
             } else if (split) {
+                bool sane = true;
+                for (Vector2 p : piece.points)
+                    sane = sane && Sane(p);
+                if (!sane) continue;
                 for (auto& convex : geom::ConvexPieces(piece.points, b2_maxPolygonVertices))
                     addPolygon(convex);
             } else {
@@ -349,8 +375,8 @@ template <class C, class RB> struct WorldCore {
         if (c->body_) {
             if (!(BodyFrame(c->body_).Inverse() * m).NearlyEqual(c->relative_, kPoseEpsilon)) return false;
         } else if (c->ownBody_) {
-            Vector2 pos = m.translation();
-            float ang = m.angle();
+            Vector2 pos = Tame(m.translation());
+            float ang = TameAngle(m.angle());
             if (!(Affine2::Rigid(pos, ang).Inverse() * m).NearlyEqual(c->relative_, kPoseEpsilon))
                 return false;
             c->ownBody_->SetTransform(ToB2(pos), ang);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AnimationCurve.h"
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -75,6 +78,15 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
         if (!j.is_number()) return ctx.Error("expected a number");
         if constexpr (std::is_integral_v<M>) {
             if (!j.is_number_integer()) return ctx.Error("expected an integer");
+            // Out-of-range text must not wrap into some other valid-looking value.
+            bool fits = j.is_number_unsigned()
+                            ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<M>::max())
+                            : j.get<int64_t>() >= int64_t(std::numeric_limits<M>::min()) &&
+                                  (std::is_unsigned_v<M> ||
+                                   j.get<int64_t>() <= int64_t(std::numeric_limits<M>::max()));
+            if (!fits) return ctx.Error("number out of range");
+        } else if constexpr (std::is_same_v<M, float>) {
+            if (!FitsFloat(j)) return ctx.Error("number out of range");
         }
         v = j.get<M>();
     }
@@ -102,6 +114,10 @@ inline bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx) {
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
             ctx.Error("expected numbers");
+            return false;
+        }
+        if (!FitsFloat(j[i])) {
+            ctx.Error("number out of range");
             return false;
         }
         out[i] = j[i].get<float>();
@@ -138,7 +154,7 @@ template <> struct FieldTraits<Color> {
         float f[4] = {1, 1, 1, 1};
         if (!j.is_array() || j.size() < 3 || j.size() > 4) return ctx.Error("expected a colour");
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return ctx.Error("expected a colour");
+            if (!FitsFloat(j[i])) return ctx.Error("expected a colour");
             f[i] = j[i].get<float>();
         }
         v = {f[0], f[1], f[2], f[3]};
@@ -155,7 +171,7 @@ template <> struct FieldTraits<AnimationCurve> {
         for (auto& k : j) {
             if (!k.is_array() || k.size() < 2 || k.size() > 4) return ctx.Error("bad curve key");
             for (auto& x : k)
-                if (!x.is_number()) return ctx.Error("bad curve key");
+                if (!FitsFloat(x)) return ctx.Error("bad curve key");
             AnimationCurve::Key key;
             key.time = k[0].get<float>();
             key.value = k[1].get<float>();
@@ -187,6 +203,14 @@ template <class E> void ReflectEnum(std::vector<std::pair<std::string, int>> nam
 template <class M> struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
     static void Load(M& v, const Json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
+            // Only a value the enumeration names (any int when it names none).
+            auto& names = EnumNames<M>::Table();
+            int64_t n = j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX
+                                                                                          : j.get<int64_t>();
+            bool known = names.empty() && n >= INT32_MIN && n <= INT32_MAX;
+            for (auto& [name, i] : names)
+                known = known || n == i;
+            if (!known) return ctx.Error("unknown value " + j.dump());
             v = M(j.get<int>());
             return;
         }
@@ -222,13 +246,15 @@ struct LayerMask {
 template <> struct FieldTraits<LayerMask> {
     static void Load(LayerMask& v, const Json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
+            if (j.get<int64_t>() < INT32_MIN || (j.is_number_unsigned() && j.get<uint64_t>() > UINT32_MAX))
+                return ctx.Error("bad layer mask");
             v.value = j.get<uint32_t>();
             return;
         }
         if (!j.is_array()) return ctx.Error("expected a layer mask");
         v.value = 0;
         for (auto& l : j) {
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
                 return ctx.Error("bad layer number");
             v.value |= 1u << l.get<int>();
         }

@@ -15,6 +15,8 @@ namespace {
 
 // Prefabs include prefabs; a chain this deep is a mistake even without a cycle.
 constexpr int kMaxPrefabDepth = 32;
+// Objects under objects, counted across prefabs.
+constexpr int kMaxNodeDepth = 256;
 
 std::string EscapeKey(const std::string& key) {
     std::string out;
@@ -46,6 +48,8 @@ struct FileScope {
 class Builder : public LoadContext {
   public:
     std::vector<std::string> errors;
+    // Faults of assets that degrade: reported, but the template still builds.
+    std::vector<std::string> degraded;
 
     GameObject* BuildTop(const Json& j, const std::string& fileName, Transform* parent) {
         GameObject* root = BuildFile(j, fileName, parent);
@@ -66,8 +70,17 @@ class Builder : public LoadContext {
     std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& path) override {
         std::string err;
         auto a = Resources::LoadAsset(type, path, &err);
-        if (!a) Error(err.find(path) != std::string::npos ? err : "asset \"" + path + "\": " + err);
-        return a;
+        if (a) return a;
+        std::string why =
+            !path.empty() && err.find(path) != std::string::npos ? err : "asset \"" + path + "\": " + err;
+        if (!Resources::Degrades(type)) {
+            Error(why);
+        } else {
+            // A sound or picture that cannot be read costs only itself: the field stays empty.
+            std::string line = scope_->file + ": " + CurrentPath() + ": " + why + "; left empty";
+            if (seen_.insert(line).second) degraded.push_back(std::move(line));
+        }
+        return nullptr;
     }
     void Push(const std::string& element) override { push_.push_back(element); }
     void Pop() override {
@@ -97,6 +110,7 @@ class Builder : public LoadContext {
     std::vector<PendingRef> refs_;
     std::set<std::string> seen_;
     const FileScope* scope_ = nullptr;
+    int nodeDepth_ = 0;
     std::string path_;
     std::vector<std::string> push_;
 
@@ -135,6 +149,17 @@ class Builder : public LoadContext {
             Fault(scope.file, path, "expected an object");
             return nullptr;
         }
+        // Building recurses through children and prefabs; a template in memory has no depth bound of
+        // its own (one read from a file has).
+        if (nodeDepth_ >= kMaxNodeDepth) {
+            Fault(scope.file, path, "objects nested deeper than " + std::to_string(kMaxNodeDepth));
+            return nullptr;
+        }
+        struct Deeper {
+            int& d;
+            explicit Deeper(int& depth) : d(depth) { ++d; }
+            ~Deeper() { --d; }
+        } deeper(nodeDepth_);
         if (node.contains("prefab")) return BuildPrefabNode(node, scope, path, parent);
         std::string name = "GameObject";
         if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
@@ -261,6 +286,10 @@ class Builder : public LoadContext {
                 Fault(scope.file, at + "/" + std::to_string(i), "expected a number");
                 return false;
             }
+            if (!FitsFloat(v[i])) {
+                Fault(scope.file, at + "/" + std::to_string(i), "number out of range");
+                return false;
+            }
             out[i] = v[i].get<float>();
         }
         return true;
@@ -278,7 +307,9 @@ class Builder : public LoadContext {
                 float f[3] = {0, 0, 0};
                 if (ReadVector(v, f, scope, at)) tr->SetLocalPosition({f[0], f[1], f[2]});
             } else if (key == "rotation") {
-                if (v.is_number()) {
+                if (v.is_number() && !FitsFloat(v)) {
+                    Fault(scope.file, at, "number out of range");
+                } else if (v.is_number()) {
                     tr->SetLocalEulerAngles({0, 0, v.get<float>()});
                 } else if (v.is_array() && v.size() == 3) {
                     float f[3] = {0, 0, 0};
@@ -287,7 +318,9 @@ class Builder : public LoadContext {
                     Fault(scope.file, at, "expected z degrees or [x, y, z] degrees");
                 }
             } else if (key == "scale") {
-                if (v.is_number()) {
+                if (v.is_number() && !FitsFloat(v)) {
+                    Fault(scope.file, at, "number out of range");
+                } else if (v.is_number()) {
                     float s = v.get<float>();
                     tr->SetLocalScale({s, s, s});
                 } else {
@@ -573,6 +606,9 @@ GameObject* Templates::Build(const Json& j, const std::string& fileName, Transfo
         // Component constructors are outside our control; a throw is one more fault.
         b.errors.push_back(fileName + ": building failed (" + e.what() + ")");
     }
+    for (auto& line : b.degraded)
+        Log::Error(line);
+    if (errors) errors->insert(errors->end(), b.degraded.begin(), b.degraded.end());
     if (b.errors.empty() && root) {
         scene->ActivateTree(root);
         return root;

@@ -23,7 +23,9 @@ namespace lq {
 /// before the first Update. Any fault (unknown type or field, wrong value, unresolved reference,
 /// missing asset, bad or cyclic prefab) is collected as "file.json: /json/path: message", logged with
 /// Log::Error, and the partial tree is destroyed before any callback ran: the result is null and the
-/// scene is as it was. Main thread only.
+/// scene is as it was. Assets of types that degrade (sounds, pictures: Resources::Degrades) are the
+/// exception: their faults are logged and listed the same way, the field is left empty and the tree is
+/// built. Main thread only.
 class Templates {
   public:
     /// Loads the template at `resourcePath` (no extension; cached by Resources::LoadJson) and builds it

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderInternal.h"
 
@@ -227,17 +229,18 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
     // Optional side file with pivot and scale.
     std::string meta;
     if (ReadFile(fullPath + ".json", meta)) {
-        auto j = nlohmann::json::parse(meta, nullptr, false);
-        if (j.is_discarded() || !j.is_object())
-            return fail("side file " + fullPath + ".json is not a JSON object");
+        nlohmann::json j;
+        std::string why;
+        if (!ParseBoundedJson(meta, j, why)) return fail("side file " + fullPath + ".json: " + why);
+        if (!j.is_object()) return fail("side file " + fullPath + ".json is not a JSON object");
         if (j.contains("pivot")) {
             auto& p = j["pivot"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            if (!p.is_array() || p.size() != 2 || !FitsFloat(p[0]) || !FitsFloat(p[1]))
                 return fail("side file: \"pivot\" must be [x, y]");
             s->pivot = {p[0].get<float>(), p[1].get<float>()};
         }
         if (j.contains("pixelsPerUnit")) {
-            if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<float>() <= 0)
+            if (!FitsFloat(j["pixelsPerUnit"]) || j["pixelsPerUnit"].get<float>() <= 0)
                 return fail("side file: \"pixelsPerUnit\" must be a positive number");
             s->pixelsPerUnit = j["pixelsPerUnit"].get<float>();
         }
@@ -269,15 +272,15 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
     SDL_Surface* surf = nullptr;
     std::string cached;
     std::shared_ptr<Texture> t;
-    if (ReadFile(svgPath_, text)) {
+    if (ReadFile(svgPath_, text) && !text.empty() && text.size() <= std::size_t(INT_MAX)) {
         if (!Cache().dir.empty()) {
             cached = CacheFile(ContentHash(text), w, h);
             t = ReadRaster(cached, w, h);
         }
         if (!t) {
             SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-            surf = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
+            surf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+            if (rw) SDL_RWclose(rw);
             if (!surf) {
                 failed_ = true;
                 Log::Error("cannot rasterise " + svgPath_ + ": " + IMG_GetError());
@@ -308,10 +311,13 @@ std::shared_ptr<Texture> Sprite::texture() {
 
 namespace {
 const bool g_spriteLoader = [] {
-    Resources::RegisterLoader(std::type_index(typeid(Sprite)), [](const std::string& path, std::string& err) {
-        std::shared_ptr<Sprite> s = Sprite::LoadFile(Resources::FullPath(path), &err);
-        return std::static_pointer_cast<Asset>(s);
-    });
+    Resources::RegisterLoader(
+        std::type_index(typeid(Sprite)),
+        [](const std::string& path, std::string& err) {
+            std::shared_ptr<Sprite> s = Sprite::LoadFile(Resources::FullPath(path), &err);
+            return std::static_pointer_cast<Asset>(s);
+        },
+        /*degrades=*/true);
     return true;
 }();
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -86,8 +87,11 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::str
     };
     std::string bytes;
     if (!ReadFile(fullPath, bytes)) return fail("missing file");
+    if (bytes.empty()) return fail("empty file");
+    if (bytes.size() > std::size_t(INT_MAX)) return fail("too large");
     bool svg = fullPath.size() > 4 && fullPath.compare(fullPath.size() - 4, 4, ".svg") == 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return fail(std::string("cannot read (") + SDL_GetError() + ")");
     SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, 0, 0) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     if (!s) return fail(std::string("cannot decode (") + IMG_GetError() + ")");
