@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DesktopControls.h"
+#include "diagnostics/StorageNotice.h"
 #include "game/SectionSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VideoPlayer.h"
@@ -85,6 +86,8 @@ bool GameHost::Start() {
         // Frame by frame on the fixed step: every picture the same at every run.
         VideoPlayer::SetWaitForFrames(true);
     }
+    // A store that cannot save says so on screen as well as in the log.
+    store_.SetFaultHandler([](const std::string& reason) { StorageNotice::Post(reason); });
     store_.Open(AppFolders::JoinPath(dataDir_, "progress.db"));
     previousStore_ = PlayerPrefs::Use(&store_);
     storeInstalled_ = true;
@@ -138,6 +141,7 @@ void GameHost::BuildScene() {
     std::vector<std::string> errors;
     GameObject* root = Templates::Instantiate(kMainScene, nullptr, &errors);
     started_ = root != nullptr;
+    (new GameObject("StorageNotice"))->AddComponent<StorageNotice>();
     if (!root) {
         Log::Error("the main scene \"" + std::string(kMainScene) + "\" could not be built");
         return;

@@ -6,14 +6,14 @@
 namespace lq {
 
 int SectionSettings::LastLevel() {
-    return PlayerPrefs::GetInt(LastLevelKey, 1);
+    return PlayerPrefs::GetIntInRange(LastLevelKey, 1, TotalLevel, 1);
 }
 void SectionSettings::SetLastLevel(int level) {
     PlayerPrefs::SetInt(LastLevelKey, level);
 }
 
 int SectionSettings::CurrentLevel() {
-    return PlayerPrefs::GetInt(CurrentLevelkey, LastLevel());
+    return PlayerPrefs::GetIntInRange(CurrentLevelkey, 1, TotalLevel, LastLevel());
 }
 void SectionSettings::SetCurrentLevel(int level) {
     PlayerPrefs::SetInt(CurrentLevelkey, level);

@@ -3,7 +3,8 @@
 namespace lq {
 
 /// The player's progress and the sound switch, read from and written to the persistent store on
-/// every call (no caching). Level numbers are written as given; callers clamp them. Main thread.
+/// every call (no caching). Level numbers are written as given; callers clamp them. A stored level
+/// outside 1..TotalLevel (or not a number) reads clamped and is repaired in the store. Main thread.
 class SectionSettings {
   public:
     static constexpr const char* LastLevelKey = "LastLevelKey";

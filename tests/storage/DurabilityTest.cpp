@@ -37,7 +37,8 @@ TEST(KeyValueStoreDurability, NoCommittedWriteIsLostWhenTheProcessIsKilled) {
 
     std::set<int> committed;
     int lastCommitted = -1;
-    for (int run = 0; run < 30; ++run) {
+    // On a slow machine (or under the sanitizers) a short life writes little: play more rounds then.
+    for (int run = 0; run < 30 || (committed.size() <= 30u && run < 300); ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -233,6 +233,85 @@ TEST(KeyValueStore, WorkerThreadsMayWriteWhileTheMainThreadReads) {
             EXPECT_EQ(store.GetInt("t" + std::to_string(t) + "-" + std::to_string(i), -1), i);
 }
 
+// Another program holding the file: writes return at once, stay readable, are reported once and
+// reach the file by themselves once the lock is gone.
+TEST(KeyValueStore, WritesTheFileRefusesAreKeptAndRetriedInTheBackground) {
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    KeyValueStore store;
+    std::vector<std::string> faults;
+    store.SetFaultHandler([&](const std::string& reason) { faults.push_back(reason); });
+    ASSERT_TRUE(store.Open(path));
+    ASSERT_TRUE(store.SetInt("LastLevelKey", 3));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ErrorCapture errors;
+        for (int level = 4; level <= 6; ++level)
+            EXPECT_FALSE(store.SetInt("LastLevelKey", level));
+        EXPECT_FALSE(store.SetString("name", "kept"));
+        EXPECT_FALSE(store.DeleteKey("gone"));
+        EXPECT_EQ(store.GetInt("LastLevelKey"), 6);
+        EXPECT_EQ(store.GetString("name"), "kept");
+        EXPECT_EQ(store.PendingWrites(), 3u);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0], "another program holds the progress file");
+        EXPECT_TRUE(errors.Any("Progress cannot be saved: another program holds the progress file (" + path));
+        EXPECT_LE(errors.lines().size(), 2u) << "one write line and one fault line, not one per write";
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < 200 && store.PendingWrites() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(store.PendingWrites(), 0u);
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_EQ(reader.GetInt("LastLevelKey"), 6);
+    EXPECT_EQ(reader.GetString("name"), "kept");
+    EXPECT_EQ(faults.size(), 1u);
+}
+
+// A file that cannot be opened for writing still shows what it holds; nothing in it is touched.
+TEST(KeyValueStore, AFileLockedAtOpenIsReadAndReportedNotTakenAsNew) {
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    {
+        KeyValueStore first;
+        ASSERT_TRUE(first.Open(path));
+        ASSERT_TRUE(first.SetInt("LastLevelKey", 3));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    KeyValueStore store;
+    store.SetLockWait(std::chrono::milliseconds(20));
+    std::vector<std::string> faults;
+    store.SetFaultHandler([&](const std::string& reason) { faults.push_back(reason); });
+    EXPECT_FALSE(store.Open(path));
+    EXPECT_EQ(store.GetInt("LastLevelKey", 1), 3);
+    EXPECT_EQ(faults.size(), 1u);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    KeyValueStore again;
+    ASSERT_TRUE(again.Open(path));
+    EXPECT_EQ(again.GetInt("LastLevelKey", 1), 3);
+}
+
+TEST(KeyValueStore, AnEmptyFileIsNamedInALine) {
+    TempDir dir;
+    const std::string path = dir / "progress.db";
+    WriteAll(path, "");
+    ErrorCapture errors;
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_TRUE(errors.Any(path + " is empty (0 bytes)"));
+    EXPECT_EQ(errors.lines().size(), 1u);
+}
+
 TEST(PlayerPrefs, UsesTheDefaultStoreAndOpenMemoryStartsAfresh) {
     KeyValueStore::Default().OpenMemory();
     EXPECT_TRUE(KeyValueStore::Default().InMemory());

@@ -50,11 +50,46 @@ TEST_F(SectionSettingsTest, CurrentLevelFollowsLastLevelUntilWritten) {
     EXPECT_EQ(SectionSettings::CurrentLevel(), 18);
 }
 
-TEST_F(SectionSettingsTest, LevelsAreStoredUnclamped) {
-    SectionSettings::SetLastLevel(SectionSettings::TotalLevel + 5);
-    SectionSettings::SetCurrentLevel(0);
-    EXPECT_EQ(SectionSettings::LastLevel(), 85);
-    EXPECT_EQ(SectionSettings::CurrentLevel(), 0);
+TEST_F(SectionSettingsTest, StoredLevelsOutsideTheGameAreRepairedOnRead) {
+    // Level 1 stays playable whatever a damaged or hand-edited store holds; the repair is written
+    // back once, with one line.
+    struct Case {
+        const char* label;
+        void (*store)(const char* key);
+        int last, current;
+    } const cases[] = {
+        {"zero", [](const char* k) { PlayerPrefs::SetInt(k, 0); }, 1, 1},
+        {"negative", [](const char* k) { PlayerPrefs::SetInt(k, -5); }, 1, 1},
+        {"past the last level", [](const char* k) { PlayerPrefs::SetInt(k, 999); }, 80, 80},
+        {"INT_MAX", [](const char* k) { PlayerPrefs::SetInt(k, 2147483647); }, 80, 80},
+        {"a number as text", [](const char* k) { PlayerPrefs::SetString(k, "3"); }, 3, 3},
+        {"text", [](const char* k) { PlayerPrefs::SetString(k, "three"); }, 1, 1},
+        {"a fraction", [](const char* k) { PlayerPrefs::SetFloat(k, 4.5f); }, 4, 4},
+    };
+    for (const auto& c : cases) {
+        KeyValueStore::Default().OpenMemory();
+        c.store(SectionSettings::LastLevelKey);
+        c.store(SectionSettings::CurrentLevelkey);
+        test::ErrorCapture errors;
+        EXPECT_EQ(SectionSettings::LastLevel(), c.last) << c.label;
+        EXPECT_EQ(SectionSettings::CurrentLevel(), c.current) << c.label;
+        EXPECT_EQ(SectionSettings::LastLevel(), c.last) << c.label;
+        EXPECT_EQ(errors.lines().size(), 2u) << c.label << ": one line per repaired key";
+        EXPECT_TRUE(errors.Any("\"LastLevelKey\"") && errors.Any("repaired to " + std::to_string(c.last)))
+            << c.label;
+        EXPECT_EQ(PlayerPrefs::GetInt(SectionSettings::LastLevelKey, -1), c.last)
+            << c.label << ": written back";
+        EXPECT_EQ(PlayerPrefs::GetInt(SectionSettings::CurrentLevelkey, -1), c.current) << c.label;
+    }
+}
+
+TEST_F(SectionSettingsTest, ALevelInRangeIsNeitherRepairedNorRewritten) {
+    SectionSettings::SetLastLevel(80);
+    test::ErrorCapture errors;
+    EXPECT_EQ(SectionSettings::LastLevel(), 80);
+    EXPECT_EQ(SectionSettings::CurrentLevel(), 80);
+    EXPECT_FALSE(PlayerPrefs::HasKey(SectionSettings::CurrentLevelkey)) << "reading must not write";
+    EXPECT_TRUE(errors.lines().empty());
 }
 
 TEST_F(SectionSettingsTest, OnlyTheIntegerOneReadsAsTrue) {
@@ -99,7 +134,7 @@ TEST_F(SectionSettingsTest, SetBoolReportsAWriteTheStoreRefused) {
         EXPECT_FALSE(BoolStore::SetBool("HasRateKey", true));
         EXPECT_TRUE(errors.Any("HasRateKey") && errors.Any(path));
     }
-    EXPECT_FALSE(BoolStore::GetBool("HasRateKey", true)) << "a refused write leaves the old value";
+    EXPECT_TRUE(BoolStore::GetBool("HasRateKey", false)) << "a refused write is kept and read back";
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -60,6 +63,62 @@ std::string Describe(const std::string& path) {
     return path.empty() ? "in-memory store" : path;
 }
 
+// A write never waits for another program's lock longer than this (below one frame).
+constexpr int kWriteLockWaitMs = 12;
+constexpr auto kRetryPeriod = std::chrono::milliseconds(500);
+
+// Failures that may pass: the write is kept and tried again.
+bool Retryable(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a player is told.
+std::string ReasonOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "the data folder is read-only";
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program holds the progress file";
+    case SQLITE_CANTOPEN:
+        return "the progress file cannot be opened";
+    case SQLITE_IOERR:
+        return "the disk reports an error";
+    default:
+        return sqlite3_errstr(code);
+    }
+}
+
+// A file: URI for a path (SQLite reads %, ? and # in it as URI syntax).
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%')
+            uri += "%25";
+        else if (c == '?')
+            uri += "%3f";
+        else if (c == '#')
+            uri += "%23";
+        else
+            uri += c;
+    }
+    return uri;
+}
+
 } // namespace
 
 KeyValueStore::KeyValueStore() {
@@ -67,8 +126,107 @@ KeyValueStore::KeyValueStore() {
 }
 
 KeyValueStore::~KeyValueStore() {
+    StopRetrier();
     std::lock_guard lock(mutex_);
     CloseLocked();
+}
+
+void KeyValueStore::StopRetrier() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRetrier_ = true;
+    }
+    retryWake_.notify_all();
+    if (retrier_.joinable()) retrier_.join();
+}
+
+void KeyValueStore::RetryLoop() {
+    std::unique_lock lock(mutex_);
+    while (!stopRetrier_) {
+        retryWake_.wait_for(lock, kRetryPeriod, [this] { return stopRetrier_; });
+        if (stopRetrier_) break;
+        if (stmts_ && !pending_.empty()) FlushPendingLocked();
+    }
+}
+
+void KeyValueStore::SetFaultHandler(FaultHandler handler) {
+    std::lock_guard lock(mutex_);
+    faultHandler_ = std::move(handler);
+}
+
+std::size_t KeyValueStore::PendingWrites() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
+void KeyValueStore::ReportFaultLocked(const std::string& reason, const std::string& file) {
+    if (faulted_) return;
+    faulted_ = true;
+    Log::Error("Progress cannot be saved: " + reason + " (" + (file.empty() ? Describe(path_) : file) + ")");
+    if (faultHandler_) faultHandler_(reason);
+}
+
+void KeyValueStore::ReportRecoveredLocked() {
+    if (!faulted_ || path_.empty()) return;
+    faulted_ = false;
+    Log::Info("Key-value store: saving to " + path_ + " works again");
+}
+
+int KeyValueStore::Apply(std::string_view key, const Pending& p) {
+    sqlite3_stmt* stmt = p.erase ? stmts_->del : stmts_->set;
+    StatementUse use(stmt);
+    BindKey(stmt, key);
+    if (!p.erase) {
+        sqlite3_bind_int(stmt, 2, int(p.kind));
+        if (p.kind == Kind::Int)
+            sqlite3_bind_int64(stmt, 3, p.i);
+        else if (p.kind == Kind::Float && p.isNull)
+            sqlite3_bind_null(stmt, 3);
+        else if (p.kind == Kind::Float)
+            sqlite3_bind_double(stmt, 3, p.f);
+        else
+            sqlite3_bind_text(stmt, 3, p.s.data(), int(p.s.size()), SQLITE_TRANSIENT);
+    }
+    return sqlite3_step(stmt);
+}
+
+bool KeyValueStore::FlushPendingLocked() {
+    if (pending_.empty()) return true;
+    sqlite3_busy_timeout(db_, 0); // under the lock: never wait here
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (Apply(it->first, it->second) != SQLITE_DONE) break;
+        it = pending_.erase(it);
+    }
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    if (!pending_.empty()) return false;
+    ReportRecoveredLocked();
+    return true;
+}
+
+bool KeyValueStore::Write(std::string_view key, Pending p, const char* what) {
+    if (!stmts_) return Unavailable(what, key);
+    // Kept writes go first; while they cannot, a new one joins them (replacing one of its key).
+    if (!pending_.empty() && !FlushPendingLocked()) {
+        pending_.insert_or_assign(std::string(key), std::move(p));
+        return false;
+    }
+    // Under the lock every reader waits with us: never long.
+    sqlite3_busy_timeout(db_, std::min(lockWaitMs_, kWriteLockWaitMs));
+    int rc = Apply(key, p);
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    if (rc == SQLITE_DONE) {
+        ReportRecoveredLocked();
+        return true;
+    }
+    if (path_.empty() || !Retryable(rc)) {
+        LogError(what, key);
+        return false;
+    }
+    if (!faulted_) LogError(what, key);
+    pending_.insert_or_assign(std::string(key), std::move(p));
+    ReportFaultLocked(ReasonOf(rc));
+    if (!retrier_.joinable()) retrier_ = std::thread([this] { RetryLoop(); });
+    return false;
 }
 
 KeyValueStore& KeyValueStore::Default() {
@@ -77,11 +235,24 @@ KeyValueStore& KeyValueStore::Default() {
 }
 
 void KeyValueStore::CloseLocked() {
+    if (!pending_.empty() && stmts_) {
+        // A last try, waiting for the lock once as long as any opener would.
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (Apply(it->first, it->second) != SQLITE_DONE) break;
+            it = pending_.erase(it);
+        }
+        if (!pending_.empty())
+            Log::Error("Key-value store: " + std::to_string(pending_.size()) +
+                       " writes could not be saved to " + Describe(path_) + " before it was closed");
+    }
+    pending_.clear();
+    faulted_ = false;
     delete stmts_;
     stmts_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    repairReported_.clear();
 }
 
 int KeyValueStore::PrepareLocked(std::string& error) {
@@ -188,6 +359,9 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    // SQLite takes an empty file for a new store; it may as well be one that lost what it held.
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
+        Log::Error("Key-value store: " + path + " is empty (0 bytes); starting with nothing stored");
 
     // On failure the connection stays open: closing it makes SQLite delete a -wal file it could not
     // use, and that file belongs with the damaged one we keep.
@@ -208,10 +382,13 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
     }
     if (!IsDamaged(rc)) {
         CloseLocked();
-        // Busy, unreadable or out of space: the file may be fine, so it is left exactly as it is.
+        // Busy, read-only or out of space: the file may be fine, so it is left exactly as it is, and
+        // what it holds is still what the player sees.
         Log::Error("Key-value store: cannot open " + path + " (" + error +
                    "); keeping settings in memory for this run, nothing will be saved");
         OpenMemoryLocked();
+        SeedFromReadOnlyLocked(path);
+        ReportFaultLocked(ReasonOf(rc), path);
         return false;
     }
 
@@ -231,6 +408,7 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
                    ") and cannot be moved to " + aside + " (" + ec.message() +
                    "); keeping settings in memory for this run");
         OpenMemoryLocked();
+        ReportFaultLocked(ReasonOf(SQLITE_READONLY), path);
         return false;
     }
     Log::Error("Key-value store: " + path + " is not a valid store (" + error + "); moved it to " + aside +
@@ -243,10 +421,35 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
         Log::Error("Key-value store: cannot create a fresh store at " + path + " (" + error +
                    "); keeping settings in memory for this run");
         OpenMemoryLocked();
+        ReportFaultLocked(ReasonOf(rc), path);
         return false;
     }
     path_ = path;
     return true;
+}
+
+bool KeyValueStore::SeedFromReadOnlyLocked(const std::string& path) {
+    if (!stmts_) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    // immutable: no lock, no side files; the file is only read.
+    sqlite3* ro = nullptr;
+    std::string uri = FileUri(path) + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* rows = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(ro, "SELECT key, kind, value FROM kv", -1, &rows, nullptr);
+    int copied = 0;
+    while (rc == SQLITE_OK && sqlite3_step(rows) == SQLITE_ROW) {
+        StatementUse use(stmts_->set);
+        sqlite3_bind_value(use.stmt, 1, sqlite3_column_value(rows, 0));
+        sqlite3_bind_value(use.stmt, 2, sqlite3_column_value(rows, 1));
+        sqlite3_bind_value(use.stmt, 3, sqlite3_column_value(rows, 2));
+        if (sqlite3_step(use.stmt) == SQLITE_DONE) ++copied;
+    }
+    sqlite3_finalize(rows);
+    if (ro) sqlite3_close_v2(ro);
+    if (copied > 0) Log::Info("Key-value store: read " + std::to_string(copied) + " values from " + path);
+    return copied > 0;
 }
 
 std::string KeyValueStore::Path() const {
@@ -274,6 +477,8 @@ void KeyValueStore::LogError(const char* what, std::string_view key) const {
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(mutex_);
     if (!stmts_) return defaultValue;
+    if (auto it = pending_.find(key); it != pending_.end())
+        return !it->second.erase && it->second.kind == Kind::Int ? int(it->second.i) : defaultValue;
     StatementUse use(stmts_->get);
     BindKey(use.stmt, key);
     int rc = sqlite3_step(use.stmt);
@@ -289,9 +494,68 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     return defaultValue;
 }
 
+int KeyValueStore::GetIntInRange(std::string_view key, int lo, int hi, int defaultValue) {
+    std::lock_guard lock(mutex_);
+    if (!stmts_) return defaultValue;
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        const Pending& p = it->second;
+        return !p.erase && p.kind == Kind::Int ? int(std::clamp<long long>(p.i, lo, hi)) : defaultValue;
+    }
+    std::string found; // what was stored, for the line
+    long long value = 0;
+    bool usable = false, wholeNumber = false;
+    {
+        StatementUse use(stmts_->get);
+        BindKey(use.stmt, key);
+        int rc = sqlite3_step(use.stmt);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) LogError("reading", key);
+            return defaultValue;
+        }
+        int kind = sqlite3_column_int(use.stmt, 0);
+        int type = sqlite3_column_type(use.stmt, 1);
+        if (kind == int(Kind::Int) && type == SQLITE_INTEGER) {
+            value = sqlite3_column_int64(use.stmt, 1);
+            if (value >= lo && value <= hi) return int(value);
+            found = std::to_string(value);
+            usable = wholeNumber = true;
+        } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            double d = sqlite3_column_double(use.stmt, 1);
+            found = "the fraction " + std::to_string(d);
+            usable = std::isfinite(d);
+            if (usable) value = d < double(lo) ? lo : d > double(hi) ? hi : (long long)d;
+        } else if (type == SQLITE_TEXT) {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.stmt, 1));
+            std::string t = text ? text : "";
+            found = "the text \"" + t.substr(0, 40) + (t.size() > 40 ? "…" : "") + "\"";
+            errno = 0;
+            char* end = nullptr;
+            value = std::strtoll(t.c_str(), &end, 10);
+            usable = !t.empty() && end && *end == 0 && errno == 0;
+        } else {
+            found = "an empty value";
+        }
+    }
+    int repaired = usable ? int(std::clamp<long long>(value, lo, hi)) : std::clamp(defaultValue, lo, hi);
+    bool first = repairReported_.insert(std::string(key)).second;
+    if (first)
+        Log::Error("Key-value store: \"" + std::string(key) + "\" in " + Describe(path_) + " holds " + found +
+                   (wholeNumber ? ", outside " : ", not a whole number in ") + std::to_string(lo) + ".." +
+                   std::to_string(hi) + "; repaired to " + std::to_string(repaired));
+    Pending fix;
+    fix.i = repaired;
+    Write(key, std::move(fix), "repairing");
+    return repaired;
+}
+
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     std::lock_guard lock(mutex_);
     if (!stmts_) return defaultValue;
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        const Pending& p = it->second;
+        if (p.erase || p.kind != Kind::Float) return defaultValue;
+        return p.isNull ? std::numeric_limits<float>::quiet_NaN() : float(p.f);
+    }
     StatementUse use(stmts_->get);
     BindKey(use.stmt, key);
     int rc = sqlite3_step(use.stmt);
@@ -310,6 +574,9 @@ float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(mutex_);
     if (!stmts_) return std::string(defaultValue);
+    if (auto it = pending_.find(key); it != pending_.end())
+        return !it->second.erase && it->second.kind == Kind::String ? it->second.s
+                                                                    : std::string(defaultValue);
     StatementUse use(stmts_->get);
     BindKey(use.stmt, key);
     int rc = sqlite3_step(use.stmt);
@@ -338,40 +605,33 @@ bool KeyValueStore::WriteLocked(std::string_view key, sqlite3_stmt* stmt, const 
 
 bool KeyValueStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex_);
-    if (!stmts_) return Unavailable("writing", key);
-    StatementUse use(stmts_->set);
-    BindKey(use.stmt, key);
-    sqlite3_bind_int(use.stmt, 2, int(Kind::Int));
-    sqlite3_bind_int(use.stmt, 3, value);
-    return WriteLocked(key, use.stmt, "writing");
+    Pending p;
+    p.kind = Kind::Int;
+    p.i = value;
+    return Write(key, std::move(p), "writing");
 }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(mutex_);
-    if (!stmts_) return Unavailable("writing", key);
-    StatementUse use(stmts_->set);
-    BindKey(use.stmt, key);
-    sqlite3_bind_int(use.stmt, 2, int(Kind::Float));
-    if (std::isnan(value))
-        sqlite3_bind_null(use.stmt, 3);
-    else
-        sqlite3_bind_double(use.stmt, 3, double(value));
-    return WriteLocked(key, use.stmt, "writing");
+    Pending p;
+    p.kind = Kind::Float;
+    p.isNull = std::isnan(value);
+    p.f = double(value);
+    return Write(key, std::move(p), "writing");
 }
 
 bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    if (!stmts_) return Unavailable("writing", key);
-    StatementUse use(stmts_->set);
-    BindKey(use.stmt, key);
-    sqlite3_bind_int(use.stmt, 2, int(Kind::String));
-    sqlite3_bind_text(use.stmt, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    return WriteLocked(key, use.stmt, "writing");
+    Pending p;
+    p.kind = Kind::String;
+    p.s = std::string(value);
+    return Write(key, std::move(p), "writing");
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     if (!stmts_) return false;
+    if (auto it = pending_.find(key); it != pending_.end()) return !it->second.erase;
     StatementUse use(stmts_->has);
     BindKey(use.stmt, key);
     int rc = sqlite3_step(use.stmt);
@@ -381,15 +641,15 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (!stmts_) return Unavailable("deleting", key);
-    StatementUse use(stmts_->del);
-    BindKey(use.stmt, key);
-    return WriteLocked(key, use.stmt, "deleting");
+    Pending p;
+    p.erase = true;
+    return Write(key, std::move(p), "deleting");
 }
 
 bool KeyValueStore::DeleteAll() {
     std::lock_guard lock(mutex_);
     if (!stmts_) return Unavailable("deleting", "*");
+    pending_.clear();
     StatementUse use(stmts_->delAll);
     return WriteLocked("*", use.stmt, "deleting");
 }

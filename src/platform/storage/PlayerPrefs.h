@@ -21,6 +21,9 @@ class PlayerPrefs {
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static bool SetInt(std::string_view key, int value);
+    /// KeyValueStore::GetIntInRange on the default store: the value clamped into lo..hi, repaired in
+    /// the store (and logged once) when it was not.
+    static int GetIntInRange(std::string_view key, int lo, int hi, int defaultValue);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static bool SetFloat(std::string_view key, float value);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
