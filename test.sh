@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the thread-sanitised service tests, then unit tests,
-# scenario scripts and the level checker.
+# scenario scripts and the level checker; then the whole suite again under the address, leak and
+# undefined-behaviour sanitizers (build-asan/), and the fuzz targets (build-fuzz/, clang) over their
+# regression corpus and for LQ_FUZZ_SECONDS (default 60) each. LQ_QUICK=1 skips the last two.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -19,3 +21,22 @@ ctest --test-dir build --output-on-failure -j"${LQ_JOBS:-$(nproc)}" --timeout 90
 
 # The browser version, in headless Chromium.
 scripts/web-test.sh
+
+[ -n "${LQ_QUICK:-}" ] && exit 0
+JOBS="${LQ_JOBS:-$(nproc)}"
+
+# The whole suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (-O1, asserts on).
+cmake -S . -B build-asan -G Ninja -DLQ_ASAN=ON -DLQ_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" >/dev/null
+cmake --build build-asan -j"$JOBS"
+ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0" \
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 1800
+
+# Fuzz targets: every crash ever found, then a short seeded run each.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLQ_FUZZ=ON -DLQ_TESTS=OFF -DLQ_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$JOBS" --target fuzz_template fuzz_records fuzz_settings
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
+  scripts/fuzz.sh "${LQ_FUZZ_SECONDS:-60}"

@@ -53,9 +53,11 @@ static bool ParseRange(const std::string& s, int& a, int& b) {
         a = b = int(std::strtol(s.c_str(), &end, 10));
         return end && *end == 0 && a > 0;
     }
-    a = int(std::strtol(s.substr(0, dash).c_str(), &end, 10));
+    // strtol's end pointer points into the text: keep both halves alive while it is read.
+    std::string first = s.substr(0, dash), second = s.substr(dash + 1);
+    a = int(std::strtol(first.c_str(), &end, 10));
     if (!end || *end) return false;
-    b = int(std::strtol(s.substr(dash + 1).c_str(), &end, 10));
+    b = int(std::strtol(second.c_str(), &end, 10));
     return end && *end == 0 && a > 0 && b >= a;
 }
 

@@ -19,6 +19,14 @@ struct Fonts {
     bool ok = false;
     bool reported = false;
     std::map<std::pair<bool, int>, TTF_Font*> open;
+    bool startedTtf = false;
+    ~Fonts() {
+        // Closing a font after TTF_Quit would touch freed FreeType state.
+        if (TTF_WasInit())
+            for (auto& [key, font] : open)
+                TTF_CloseFont(font);
+        if (startedTtf && TTF_WasInit()) TTF_Quit();
+    }
 };
 Fonts& F() {
     static Fonts f;
@@ -29,7 +37,7 @@ TTF_Font* Get(bool bold, int px) {
     auto& f = F();
     if (!f.initTried) {
         f.initTried = true;
-        f.ok = TTF_WasInit() || TTF_Init() == 0;
+        f.ok = TTF_WasInit() || (f.startedTtf = TTF_Init() == 0);
         if (!f.ok) Log::Error(std::string("Text: SDL_ttf does not start (") + TTF_GetError() + ")");
     }
     if (!f.ok) return nullptr;
