@@ -305,11 +305,13 @@ TEST(KeyValueStore, AnEmptyFileIsNamedInALine) {
     TempDir dir;
     const std::string path = dir / "progress.db";
     WriteAll(path, "");
-    ErrorCapture errors;
+    std::vector<std::string> lines;
+    int sink = Log::AddSink([&](Log::Level, std::string_view line) { lines.emplace_back(line); });
     KeyValueStore store;
-    ASSERT_TRUE(store.Open(path));
-    EXPECT_TRUE(errors.Any(path + " is empty (0 bytes)"));
-    EXPECT_EQ(errors.lines().size(), 1u);
+    EXPECT_TRUE(store.Open(path));
+    Log::RemoveSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path + " is empty (0 bytes)"), std::string::npos);
 }
 
 TEST(PlayerPrefs, UsesTheDefaultStoreAndOpenMemoryStartsAfresh) {

@@ -359,9 +359,11 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    // SQLite takes an empty file for a new store; it may as well be one that lost what it held.
-    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
-        Log::Error("Key-value store: " + path + " is empty (0 bytes); starting with nothing stored");
+    // SQLite takes an empty file (with no log beside it) for a new store: say so, since it may as well
+    // be one that lost what it held. A first run killed before its first write leaves one too.
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec &&
+        !(fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) > 0))
+        Log::Info("Key-value store: " + path + " is empty (0 bytes); starting with nothing stored");
 
     // On failure the connection stays open: closing it makes SQLite delete a -wal file it could not
     // use, and that file belongs with the damaged one we keep.
