@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "game/GameRandom.h"
 #include "game/SectionSettings.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace lq {
@@ -32,7 +34,13 @@ class StoredProgress : public ::testing::Test {
             if (level == Log::Level::Error) errors_.emplace_back(line);
         });
     }
-    void TearDown() override { Log::RemoveSink(sink_); }
+    void TearDown() override {
+        driver_.reset();
+        host_.reset();
+        Log::RemoveSink(sink_);
+        Resources::SetRoot(LQ_RESOURCE_DIR);
+        Resources::UnloadUnusedAssets();
+    }
 
     // Writes the store the game will find.
     void Store(const std::function<void(KeyValueStore&)>& fill) {
@@ -44,6 +52,7 @@ class StoredProgress : public ::testing::Test {
         Options o;
         o.headless = true;
         o.dataDir = dataDir_;
+        o.resources = resources_;
         host_ = std::make_unique<GameHost>(o);
         ASSERT_TRUE(host_->Start());
         driver_ = std::make_unique<Driver>(*host_, out_);
@@ -57,6 +66,7 @@ class StoredProgress : public ::testing::Test {
     }
 
     std::string dataDir_;
+    std::string resources_; // empty: the shipped resources
     std::vector<std::string> errors_;
     int sink_ = 0;
     std::ostringstream out_;
@@ -127,6 +137,27 @@ TEST_F(StoredProgress, AStoreThatCannotBeWrittenIsShownAndReported) {
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     KeyValueStore::Default().SetLockWait(std::chrono::seconds(2));
+}
+
+// One garbage music file, a broken level sound and a broken picture cost only themselves: the game
+// starts, level 1 loads and can be won, and each file is named in the log.
+TEST_F(StoredProgress, BrokenMusicSoundsAndPicturesDoNotStopTheGame) {
+    namespace fs = std::filesystem;
+    const fs::path res = fs::path(dataDir_) / "resources";
+    fs::copy(LQ_RESOURCE_DIR, res, fs::copy_options::recursive);
+    for (const char* file : {"music/play_1.ogg", "music/list_1.ogg", "sounds/level/kitchen_win.ogg",
+                             "sounds/ui/win_1.ogg", "sprites/kitchen/shelf.svg"})
+        std::ofstream(res / file, std::ios::binary | std::ios::trunc) << "garbage, not what the name says";
+    resources_ = res.string();
+    Launch();
+    Run("frames 5\nexpect screen=play\nexpect level=lv1\nsolve\nwait 6\nexpect screen=win\nexpect "
+        "LastLevel=2\n");
+    for (const char* file : {"play_1.ogg", "kitchen_win.ogg", "shelf.svg"}) {
+        bool named = false;
+        for (auto& e : errors_)
+            named = named || e.find(file) != std::string::npos;
+        EXPECT_TRUE(named) << file;
+    }
 }
 
 } // namespace

@@ -24,7 +24,22 @@ class MessagingTest : public ::testing::Test {
         lq::Settings::Set("messaging.poll", "3600"); // tests scan with PollNow
         inbox = dir.Path() / "inbox";
     }
-    void TearDown() override { lq::Settings::Clear(); }
+    void TearDown() override {
+        if (sink) lq::Log::RemoveSink(sink);
+        lq::Settings::Clear();
+    }
+
+    // Error lines logged from now on (from any thread).
+    void CaptureErrors() {
+        sink = lq::Log::AddSink([this](lq::Log::Level level, std::string_view line) {
+            std::lock_guard lock(mutex);
+            if (level == lq::Log::Level::Error) errors.push_back(std::string(line));
+        });
+    }
+    std::vector<std::string> Errors() {
+        std::lock_guard lock(mutex);
+        return errors;
+    }
 
     struct Got {
         lq::Message message;
@@ -45,6 +60,8 @@ class MessagingTest : public ::testing::Test {
     fs::path inbox;
     std::mutex mutex;
     std::vector<Got> got;
+    int sink = 0;
+    std::vector<std::string> errors;
 };
 
 TEST_F(MessagingTest, InboxFilesAreDeliveredInNameOrderOnTheMessagingThreadAndMovedToDone) {
@@ -84,12 +101,7 @@ TEST_F(MessagingTest, InboxFilesAreDeliveredInNameOrderOnTheMessagingThreadAndMo
 }
 
 TEST_F(MessagingTest, BrokenMessagesAreSetAsideWithAnErrorAndNothingIsLost) {
-    std::vector<std::string> errors;
-    std::mutex errorsMutex;
-    int sink = lq::Log::AddSink([&](lq::Log::Level level, std::string_view line) {
-        std::lock_guard lock(errorsMutex);
-        if (level == lq::Log::Level::Error) errors.push_back(std::string(line));
-    });
+    CaptureErrors();
     // The last one is nested too deep to print back: it must be refused, not crash the reader.
     const std::string broken[] = {
         "{\"from\": ",
@@ -108,7 +120,6 @@ TEST_F(MessagingTest, BrokenMessagesAreSetAsideWithAnErrorAndNothingIsLost) {
     m.SetInboxDir(inbox.string());
     Listen(m);
     m.PollNow();
-    lq::Log::RemoveSink(sink);
 
     ASSERT_EQ(Received().size(), 1u);
     EXPECT_EQ(Received()[0].message.notification->title, "t");
@@ -116,10 +127,11 @@ TEST_F(MessagingTest, BrokenMessagesAreSetAsideWithAnErrorAndNothingIsLost) {
         std::string name = "bad" + std::to_string(i) + ".json";
         EXPECT_EQ(TempDir::Read(inbox / "failed" / name), broken[i]);
     }
-    ASSERT_EQ(errors.size(), size_t(kBroken));
-    EXPECT_NE(errors.back().find("nested deeper than 64 levels at /data/x/0/0"), std::string::npos)
-        << errors.back();
-    for (auto& e : errors)
+    auto errs = Errors();
+    ASSERT_EQ(errs.size(), size_t(kBroken));
+    EXPECT_NE(errs.back().find("nested deeper than 64 levels at /data/x/0/0"), std::string::npos)
+        << errs.back();
+    for (auto& e : errs)
         EXPECT_NE(e.find("inbox/bad"), std::string::npos) << "names the file: " << e;
     EXPECT_EQ(TempDir::Read(inbox / "done" / "good.json"), "earlier");
     EXPECT_TRUE(fs::exists(inbox / "done" / "good-1.json"));
@@ -130,23 +142,17 @@ TEST_F(MessagingTest, BrokenMessagesAreSetAsideWithAnErrorAndNothingIsLost) {
 TEST_F(MessagingTest, AMessageThatStoppedTheProgramIsSetAsideAtTheNextStart) {
     TempDir::Write(inbox / "reading" / "fatal.json", R"({"from": "x"})");
     TempDir::Write(inbox / "next.json", R"({"from": "y"})");
-    std::vector<std::string> errors;
-    std::mutex errorsMutex;
-    int sink = lq::Log::AddSink([&](lq::Log::Level level, std::string_view line) {
-        std::lock_guard lock(errorsMutex);
-        if (level == lq::Log::Level::Error) errors.push_back(std::string(line));
-    });
+    CaptureErrors();
     Messaging m;
     m.SetInboxDir(inbox.string());
     Listen(m);
     m.PollNow();
-    lq::Log::RemoveSink(sink);
     ASSERT_EQ(Received().size(), 1u);
     EXPECT_EQ(Received()[0].message.from, "y");
     EXPECT_TRUE(fs::exists(inbox / "failed" / "fatal.json"));
     EXPECT_FALSE(fs::exists(inbox / "reading" / "fatal.json"));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("fatal.json was being read when the program stopped"), std::string::npos);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("fatal.json was being read when the program stopped"), std::string::npos);
 }
 
 TEST_F(MessagingTest, MessagesWaitInTheInboxUntilSomeoneListens) {

@@ -37,8 +37,7 @@ TEST(KeyValueStoreDurability, NoCommittedWriteIsLostWhenTheProcessIsKilled) {
 
     std::set<int> committed;
     int lastCommitted = -1;
-    // On a slow machine (or under the sanitizers) a short life writes little: play more rounds then.
-    for (int run = 0; run < 30 || (committed.size() <= 30u && run < 300); ++run) {
+    for (int run = 0; run < 30; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -10,19 +10,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string EscapePointer(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // Builds the document through nlohmann's own DOM builder while it keeps count of the nesting and of
 // where in the document the reader is, so a refusal can say where.
 class BoundedSax {
@@ -91,7 +78,7 @@ class BoundedSax {
         for (size_t i = 0; i < frames_.size(); ++i) {
             const Frame& f = frames_[i];
             long index = f.index + (reading && i + 1 == frames_.size() ? 1 : 0);
-            p += "/" + (f.array ? std::to_string(std::max(0L, index)) : EscapePointer(f.key));
+            p += "/" + (f.array ? std::to_string(std::max(0L, index)) : JsonPointerToken(f.key));
         }
         return p.empty() ? "/" : p;
     }
@@ -143,6 +130,19 @@ bool ReadBoundedJsonFile(const std::string& path, nlohmann::json& out, std::stri
         return false;
     }
     return ParseBoundedJson(text, out, error, limits);
+}
+
+std::string JsonPointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool FitsFloat(const nlohmann::json& v) {

@@ -27,6 +27,9 @@ bool ParseBoundedJson(std::string_view text, nlohmann::json& out, std::string& e
 bool ReadBoundedJsonFile(const std::string& path, nlohmann::json& out, std::string& error,
                          const JsonLimits& limits = {});
 
+/// One JSON pointer token: "~" as "~0", "/" as "~1".
+std::string JsonPointerToken(const std::string& key);
+
 /// Whether `v` is a number that stays finite when stored as a float.
 bool FitsFloat(const nlohmann::json& v);
 

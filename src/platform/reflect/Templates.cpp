@@ -18,19 +18,6 @@ constexpr int kMaxPrefabDepth = 32;
 // Objects under objects, counted across prefabs.
 constexpr int kMaxNodeDepth = 256;
 
-std::string EscapeKey(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 GameObject* ResolvePath(GameObject* root, std::string path) {
     if (!root) return nullptr;
     if (path.rfind("./", 0) == 0) path.erase(0, 2);
@@ -117,7 +104,7 @@ class Builder : public LoadContext {
     std::string CurrentPath() const {
         std::string p = path_;
         for (auto& e : push_)
-            p += "/" + EscapeKey(e);
+            p += "/" + JsonPointerToken(e);
         return p;
     }
 
@@ -208,7 +195,7 @@ class Builder : public LoadContext {
                 Fault(scope.file, opath, "expected an object of object paths");
             } else {
                 for (auto& [objPath, ov] : it->items()) {
-                    std::string at = opath + "/" + EscapeKey(objPath);
+                    std::string at = opath + "/" + JsonPointerToken(objPath);
                     GameObject* target = ResolvePath(root, objPath);
                     if (!target) {
                         Fault(scope.file, at, "no object \"" + objPath + "\" in prefab " + prefab);
@@ -230,7 +217,7 @@ class Builder : public LoadContext {
     void ApplyKeys(GameObject* go, const Json& node, const FileScope& scope, const std::string& path,
                    bool merge, bool isOverride = false) {
         for (auto& [key, v] : node.items()) {
-            std::string at = path + "/" + EscapeKey(key);
+            std::string at = path + "/" + JsonPointerToken(key);
             if (key == "name") {
                 if (v.is_string())
                     go->name = v.get<std::string>();
@@ -302,7 +289,7 @@ class Builder : public LoadContext {
         }
         Transform* tr = go->transform();
         for (auto& [key, v] : t.items()) {
-            std::string at = path + "/" + EscapeKey(key);
+            std::string at = path + "/" + JsonPointerToken(key);
             if (key == "position") {
                 float f[3] = {0, 0, 0};
                 if (ReadVector(v, f, scope, at)) tr->SetLocalPosition({f[0], f[1], f[2]});
@@ -375,7 +362,7 @@ class Builder : public LoadContext {
         }
         for (auto& [key, v] : entry.items()) {
             if (key == "type") continue;
-            std::string at = path + "/" + EscapeKey(key);
+            std::string at = path + "/" + JsonPointerToken(key);
             const FieldInfo* f = ti->FindField(key);
             if (!f && key == "enabled") {
                 if (v.is_boolean())
