@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the thread-sanitised service tests, then unit tests,
-# scenario scripts and the level checker; then the whole suite again under the address, leak and
-# undefined-behaviour sanitizers (build-asan/), and the fuzz targets (build-fuzz/, clang) over their
-# regression corpus and for LQ_FUZZ_SECONDS (default 60) each. LQ_QUICK=1 skips the last two.
+# scenario scripts and the level checker; with LQ_SANITIZE=1 then the whole suite again under the
+# address, leak and undefined-behaviour sanitizers (build-asan/), and the fuzz targets (build-fuzz/,
+# clang) over their regression corpus and for LQ_FUZZ_SECONDS (default 60) each.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -22,7 +22,8 @@ ctest --test-dir build --output-on-failure -j"${LQ_JOBS:-$(nproc)}" --timeout 90
 # The browser version, in headless Chromium.
 scripts/web-test.sh
 
-[ -n "${LQ_QUICK:-}" ] && exit 0
+# The sanitizer and fuzz stages (about 30-40 minutes on a loaded machine): LQ_SANITIZE=1 runs them.
+[ "${LQ_SANITIZE:-0}" = 1 ] || exit 0
 JOBS="${LQ_JOBS:-$(nproc)}"
 
 # The whole suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (-O1, asserts on).

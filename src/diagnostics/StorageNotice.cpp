@@ -40,7 +40,7 @@ void StorageNotice::Update() {
         text_ = "Progress cannot be saved: " + p.reason;
         left_ = seconds;
     } else if (left_ > 0) {
-        left_ -= Time::deltaTime;
+        left_ -= Time::deltaTime();
         if (left_ <= 0) text_.clear();
     }
     p.shown = text_;

@@ -124,7 +124,6 @@ TEST_F(StoredProgress, AStoreThatCannotBeWrittenIsShownAndReported) {
     ASSERT_EQ(
         sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
         SQLITE_OK);
-    KeyValueStore::Default().SetLockWait(std::chrono::milliseconds(50));
     Launch();
     Run("frames 5\nexpect level=lv3\nexpect LastLevel=3\n");
     EXPECT_EQ(StorageNotice::Shown(), "Progress cannot be saved: another program holds the progress file");
@@ -136,7 +135,6 @@ TEST_F(StoredProgress, AStoreThatCannotBeWrittenIsShownAndReported) {
     EXPECT_EQ(StorageNotice::Shown(), "") << "the notice goes after a while";
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    KeyValueStore::Default().SetLockWait(std::chrono::seconds(2));
 }
 
 // One garbage music file, a broken level sound and a broken picture cost only themselves: the game

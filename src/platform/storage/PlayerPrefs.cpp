@@ -22,7 +22,7 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return Store().GetInt(key, defaultValue);
 }
 int PlayerPrefs::GetIntInRange(std::string_view key, int lo, int hi, int defaultValue) {
-    return KeyValueStore::Default().GetIntInRange(key, lo, hi, defaultValue);
+    return Store().GetIntInRange(key, lo, hi, defaultValue);
 }
 bool PlayerPrefs::SetInt(std::string_view key, int value) {
     return Store().SetInt(key, value);
