@@ -9,7 +9,7 @@
 
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
-#include "platform/services/Settings.h"
+#include "platform/storage/Settings.h"
 
 namespace {
 std::string g_file;
