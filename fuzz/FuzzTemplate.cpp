@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/GameRandom.h"
 #include "platform/core/BoundedJson.h"
+#include "platform/core/GameRandom.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

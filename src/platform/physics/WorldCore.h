@@ -106,7 +106,7 @@ template <class Visit> void ForFixturesIn(const b2World& world, const b2AABB& bo
         bool ReportFixture(b2Fixture* f) override { return (*visit)(f); }
     } q;
     q.visit = &visit;
-    if (!Sane(V(box.lowerBound)) || !Sane(V(box.upperBound))) return;
+    if (!Sane(FromB2(box.lowerBound)) || !Sane(FromB2(box.upperBound))) return;
     world.QueryAABB(&q, box);
 }
 
