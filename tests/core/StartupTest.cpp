@@ -117,6 +117,18 @@ TEST(LogConsole, ShowsWarningsAndErrorsUnlessVerbose) {
     EXPECT_NE(err.find("verbose information"), std::string::npos) << err;
 }
 
+TEST(LogFile, AFileThatCannotBeOpenedIsSaidOnTheConsoleAndErrorsStillShow) {
+    Tmp t;
+    const std::string file = (t.dir / "no-such-folder" / "game.log").string();
+    testing::internal::CaptureStderr();
+    Log::SetFile(file);
+    Log::Error("a stored win was refused");
+    Log::SetFile("");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot open " + file), std::string::npos) << err;
+    EXPECT_NE(err.find("[error] a stored win was refused"), std::string::npos) << err;
+}
+
 TEST(CrashReportDeathTest, AFatalSignalLeavesAReportAndSaysWhere) {
     Tmp t;
     fs::path report = t.dir / "crash-report.txt";

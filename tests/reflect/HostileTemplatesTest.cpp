@@ -42,8 +42,12 @@ TEST(HostileTemplates, EveryKnownCrashIsRefusedOrRunsHarmlessly) {
         Tweens::KillAll();
         Log::RemoveSink(sink);
         // A refused file always says why.
-        if (!parsed) EXPECT_FALSE(why.empty());
-        if (parsed && !root) EXPECT_FALSE(lines.empty());
+        if (!parsed) {
+            EXPECT_FALSE(why.empty());
+        }
+        if (parsed && !root) {
+            EXPECT_FALSE(lines.empty());
+        }
     }
     EXPECT_GT(files, 5);
 }

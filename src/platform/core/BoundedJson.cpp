@@ -66,7 +66,7 @@ class BoundedSax {
             error_ = "nested deeper than " + std::to_string(maxDepth_) + " levels at " + Path();
             return false;
         }
-        frames_.push_back({array});
+        frames_.push_back(Frame{array, -1, {}});
         return true;
     }
     bool Close() {

@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -47,6 +49,10 @@ void OpenFile(LogState& s) {
     }
     s.file = std::fopen(s.path.c_str(), "a");
     s.written = size;
+    // A folder the player cannot write to must not swallow the log: say so where it can be seen.
+    if (!s.file)
+        std::fprintf(stderr, "[warning] Log: cannot open %s (%s); lines go to the console only\n",
+                     s.path.c_str(), std::strerror(errno));
 }
 } // namespace
 
