@@ -137,6 +137,14 @@ std::vector<Vector2> HintPath(LevelContent* level) {
     return path;
 }
 
+std::vector<Vector2> HintBotPath(LevelRunner& run) {
+    auto path = HintPath(run.content());
+    DragHand* h = run.hand();
+    if (h && path.size() > 1 && Vector2::Distance(path.front(), h->transform()->position().xy()) < 1.2f)
+        path.erase(path.begin());
+    return path;
+}
+
 namespace {
 GameObject* FindNamed(Transform* t, const std::string& name) {
     if (t->gameObject()->name == name) return t->gameObject();

@@ -84,6 +84,10 @@ PlayResult PlayPath(LevelRunner& run, const std::vector<Vector2>& path, float ti
 /// The level's hint path in world space, from the character's end to the target.
 std::vector<Vector2> HintPath(LevelContent* level);
 
+/// The hint path as the bot drags it: without its first point when that is the shoulder (right
+/// beside the hand).
+std::vector<Vector2> HintBotPath(LevelRunner& run);
+
 /// The level's true target (the first object named "target"), or null.
 GameObject* FindTarget(GameObject* root);
 

@@ -9,10 +9,17 @@
 //                                     tools/levels/solutions) and save its hint
 //   levelcheck --shots DIR [N …]      also write screenshots of each level to DIR
 //   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is;
-//                                     --try too)
+//                                     --try too); without it the hint path is played set off at
+//                                     once and after 3 s
+//   levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [N …]
+//                                     play R (40) seeded random routes and sweep the hint path over
+//                                     start delays 0, 0.7 … 5.6 s on each level; print how often
+//                                     each won and a table by chapter, and write them (and the
+//                                     curve as a picture) to the files given
 //   levelcheck --try N "x,y;…;target" [--shots DIR]
 //                                     play a finger route on level N and say how it ended
-//   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint)
+//   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint, LQ_ROUTE_TRACE=1
+//   each difficulty route and how it ended)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Difficulty.h"
 #include "LevelContract.h"
 #include "LevelRunner.h"
 #include "app/HintRecorder.h"
@@ -106,18 +114,10 @@ std::vector<Vector2> StraightPath(LevelRunner& run) {
     return {t->transform()->position().xy()};
 }
 
-// The hint path without its first point when that is the shoulder (right beside the hand).
-std::vector<Vector2> BotPath(LevelRunner& run) {
-    auto path = HintPath(run.content());
-    DragHand* h = run.hand();
-    if (h && path.size() > 1 && Vector2::Distance(path.front(), h->transform()->position().xy()) < 1.2f)
-        path.erase(path.begin());
-    return path;
-}
-
 // Seconds the bot waits after the level starts before it presses (--delay): a level whose hint only
 // wins at one moment is a timing puzzle, and this shows how wide its window is.
 float g_delay = 0;
+bool g_delaySet = false;
 
 int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vector<std::string>& breaches) {
     std::string file = "lv" + std::to_string(n) + ".json";
@@ -156,24 +156,29 @@ int CheckLevel(int n, const std::string& shots, ErrorCatcher& errors, std::vecto
         run.Frames(30);
         take("building");
     }
-    // (b) The hint path wins.
-    {
+    // (b) The hint path wins, set off at once and after a wait (the moving traps have moved on).
+    std::vector<float> delays = g_delaySet ? std::vector<float>{g_delay} : std::vector<float>{0.0f, 3.0f};
+    for (float delay : delays) {
         LevelRunner run(!shots.empty());
         std::vector<std::string> loadErrors;
         run.Load(n, loadErrors);
         // Screenshots show the hint line, as after a watched hint video.
         if (!shots.empty() && run.content()) run.content()->Hint(true);
-        run.Frames(int(g_delay * 60));
-        auto path = BotPath(run);
+        run.Frames(int(delay * 60));
+        auto path = HintBotPath(run);
+        bool first = delay == delays.front();
         // The time limit runs on the level clock, so a late start gets its delay on top.
-        PlayResult r =
-            PlayPath(run, path, 14.0f + g_delay, shots.empty() ? "" : shots + "/lv" + std::to_string(n));
-        summary += "hint path " + std::string(OutcomeName(r.outcome)) + " in " +
-                   std::to_string(r.seconds).substr(0, 4) + " s";
+        PlayResult r = PlayPath(run, path, 14.0f + delay,
+                                shots.empty() || !first ? "" : shots + "/lv" + std::to_string(n));
+        summary +=
+            std::string(first ? "" : ", ") + "hint path " + OutcomeName(r.outcome) +
+            (delays.size() > 1 || delay > 0 ? " at " + std::to_string(delay).substr(0, 3) + " s" : "") +
+            " in " + std::to_string(r.seconds).substr(0, 4) + " s";
         if (r.outcome != LevelRunner::Outcome::Won)
-            breaches.push_back(file + ": HintHand: the hint path does not win (" + OutcomeName(r.outcome) +
-                               ": " + r.detail + ")");
-        else if (LevelContent* lc = run.content()) {
+            breaches.push_back(file + ": HintHand: the hint path set off after " +
+                               std::to_string(delay).substr(0, 3) + " s does not win (" +
+                               OutcomeName(r.outcome) + ": " + r.detail + ")");
+        else if (LevelContent* lc = run.content(); lc && first) {
             lc->Win(nullptr);
             run.Frames(150);
             if (!shots.empty()) run.SavePng(shots + "/lv" + std::to_string(n) + "_win.png");
@@ -305,12 +310,42 @@ int Record(int n, const std::string& solutionsFile) {
     return 0;
 }
 
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) std::fprintf(stderr, "levelcheck: cannot write %s\n", path.c_str());
+    return bool(f);
+}
+
+// Random routes and the timing sweep on each level; the per-level lines as they come, then the
+// table (and the files asked for).
+int Difficulty(const std::vector<int>& levels, int routes, const std::string& report,
+               const std::string& plot) {
+    std::vector<DifficultyFigures> all;
+    for (int n : levels) {
+        all.push_back(MeasureDifficulty(n, routes));
+        const DifficultyFigures& f = all.back();
+        std::printf("level %d: random routes won %d of %d, timing window %.1f of %.1f s\n", n, f.routesWon,
+                    f.routesTried, f.window(), kSweepSpan);
+        std::fflush(stdout);
+    }
+    std::string text = DifficultyReport(all);
+    std::printf("%s", text.substr(text.find("\n\n") + 1).c_str());
+    bool ok = true;
+    if (!report.empty()) ok &= WriteText(report, text);
+    if (!plot.empty()) ok &= WriteText(plot, DifficultyPlot(all));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> levels;
     std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions";
-    int record = 0, tryLevel = 0;
+    std::string report, plot;
+    int record = 0, tryLevel = 0, routes = 40;
+    bool difficulty = false;
     std::string tryRoute;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -323,14 +358,24 @@ int main(int argc, char** argv) {
         else if (a == "--try" && i + 2 < argc) {
             tryLevel = std::atoi(argv[++i]);
             tryRoute = argv[++i];
-        } else if (a == "--delay" && i + 1 < argc)
+        } else if (a == "--delay" && i + 1 < argc) {
             g_delay = float(std::atof(argv[++i]));
+            g_delaySet = true;
+        } else if (a == "--difficulty")
+            difficulty = true;
+        else if (a == "--routes" && i + 1 < argc)
+            routes = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--report" && i + 1 < argc)
+            report = argv[++i];
+        else if (a == "--plot" && i + 1 < argc)
+            plot = argv[++i];
         else if (std::atoi(a.c_str()) > 0)
             levels.push_back(std::atoi(a.c_str()));
         else {
             std::fprintf(
                 stderr,
-                "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n");
+                "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n"
+                "       levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [N ...]\n");
             return 2;
         }
     }
@@ -343,6 +388,7 @@ int main(int argc, char** argv) {
                      Resources::FullPath("Level").c_str());
         return 1;
     }
+    if (difficulty) return Difficulty(levels, routes, report, plot);
     if (!shots.empty()) fs::create_directories(shots);
     ErrorCatcher errors;
     std::vector<std::string> breaches;

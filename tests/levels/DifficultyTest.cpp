@@ -1,0 +1,77 @@
+// The difficulty report: reproducible random routes that keep to the play area and round walls,
+// and figures that say which levels need timing.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Difficulty.h"
+
+namespace lq {
+namespace {
+
+TEST(Difficulty, RandomRoutesAreReproducibleAndStayInThePlayArea) {
+    const std::vector<float> hazards = {0.0f, 0.0f, 1.5f, 0.5f};
+    int gaps = 0;
+    for (int i = 0; i < 60; ++i) {
+        RandomRoute a = MakeRandomRoute(12, i, -2.0f, -5.3f, 2.5f, 4.0f, hazards);
+        RandomRoute b = MakeRandomRoute(12, i, -2.0f, -5.3f, 2.5f, 4.0f, hazards);
+        EXPECT_EQ(a.xy, b.xy);
+        EXPECT_EQ(a.delay, b.delay);
+        ASSERT_EQ(a.xy.size() % 2, 0u);
+        int bends = int(a.xy.size() / 2);
+        EXPECT_GE(bends, 1);
+        EXPECT_LE(bends, 3);
+        EXPECT_GE(a.delay, 0.0f);
+        EXPECT_LE(a.delay, 3.0f);
+        for (size_t k = 0; k < a.xy.size(); k += 2) {
+            EXPECT_LE(std::fabs(a.xy[k]), 4.1f);
+            EXPECT_GE(a.xy[k + 1], -6.4f);
+            EXPECT_LE(a.xy[k + 1], 5.7f);
+        }
+        gaps += a.throughGap ? 1 : 0;
+    }
+    // Some of them, not all, go through the gap between the two hazards.
+    EXPECT_GT(gaps, 5);
+    EXPECT_LT(gaps, 40);
+    EXPECT_NE(MakeRandomRoute(12, 0, -2, -5.3f, 2.5f, 4, hazards).xy,
+              MakeRandomRoute(13, 0, -2, -5.3f, 2.5f, 4, hazards).xy);
+}
+
+TEST(Difficulty, RoutesAreDrawnAgainUntilTheyGoRoundTheWall) {
+    // A wall across x < 1 at y = 0: every stretch crossing y = 0 left of x = 1 is blocked.
+    auto clear = [](float x0, float y0, float x1, float y1) {
+        if ((y0 < 0) == (y1 < 0)) return true;
+        float t = y0 / (y0 - y1);
+        return x0 + (x1 - x0) * t > 1.0f;
+    };
+    for (int i = 0; i < 20; ++i) {
+        RandomRoute r = MakeRandomRoute(30, i, -2.0f, -5.3f, -2.0f, 4.0f, {}, clear);
+        float px = -2.0f, py = -5.3f;
+        for (size_t k = 0; k < r.xy.size(); k += 2) {
+            EXPECT_TRUE(clear(px, py, r.xy[k], r.xy[k + 1])) << "route " << i;
+            px = r.xy[k], py = r.xy[k + 1];
+        }
+        EXPECT_TRUE(clear(px, py, -2.0f, 4.0f)) << "route " << i;
+    }
+}
+
+TEST(Difficulty, TheReportCountsTimedLevelsByChapter) {
+    std::vector<DifficultyFigures> f(3);
+    f[0] = {1, 20, 24, kSweepCount, kSweepCount}; // always wins: no timing
+    f[1] = {2, 3, 24, 5, kSweepCount};            // loses at some start delays
+    f[2] = {10, 0, 24, kSweepCount, kSweepCount}; // the house finale
+    std::string text = DifficultyReport(f);
+    EXPECT_NE(text.find("level 2: random routes won 3 of 24, timing window 3.1 of 5.6 s\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("level 1: random routes won 20 of 24, timing window 5.6 of 5.6 s\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("| kitchen | 1–2 | 48 % | 1 of 2 | 3 of 24 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("| house | 3–10 | 0 % | 0 of 1 | 0 of 24 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 of 3 levels need timing"), std::string::npos) << text;
+    std::string svg = DifficultyPlot(f);
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+} // namespace
+} // namespace lq

@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lq {
+
+/// How hard one level plays, measured by bots on the fixed step.
+struct DifficultyFigures {
+    int level = 0;
+    int routesWon = 0;   ///< random routes that won
+    int routesTried = 0; ///< random routes played
+    int sweepWon = 0;    ///< start delays of the sweep at which the hint path won
+    int sweepTried = 0;  ///< start delays of the sweep
+    /// Seconds of the sweep's span in which the hint path wins (each delay stands for its share).
+    float window() const;
+    /// The hint path loses at some start delay and wins at others.
+    bool timed() const { return sweepWon > 0 && sweepWon < sweepTried; }
+};
+
+/// Seconds between the start delays of the sweep, and how many there are (0, 0.7 … 5.6 s).
+constexpr float kSweepStep = 0.7f;
+constexpr int kSweepCount = 9;
+constexpr float kSweepSpan = kSweepStep * (kSweepCount - 1);
+
+/// Plays `routes` random finger routes on the level (seeded by the level number, so every run
+/// plays the same ones: one to three bends towards the target, about a third of them through the
+/// gap beside or between hazards, each set off after a random wait of up to 3 s) and sweeps the
+/// hint path over the start delays.
+DifficultyFigures MeasureDifficulty(int level, int routes);
+
+/// The random bends of route `index` of a level, from the hand at `start` to the target at
+/// `target` (the target itself is not included), with `hazards` the centres of what loses. `clear`
+/// (optional) says whether the hand fits along a stretch from (x0, y0) to (x1, y1): a player leads
+/// the hand round the furniture, not into it, so routes are drawn again until every stretch is
+/// clear (a few tries, then the last one is kept).
+struct RandomRoute {
+    std::vector<float> xy; ///< bend points, x0 y0 x1 y1 …
+    float delay = 0;       ///< seconds to wait before pressing
+    bool throughGap = false;
+};
+RandomRoute MakeRandomRoute(int level, int index, float sx, float sy, float tx, float ty,
+                            const std::vector<float>& hazards,
+                            const std::function<bool(float, float, float, float)>& clear = {});
+
+/// The per-level lines, the table by chapter and the totals, as printed and as checked in.
+std::string DifficultyReport(const std::vector<DifficultyFigures>& levels);
+/// The curve as an SVG picture: random wins per level as bars, the timing window as a line.
+std::string DifficultyPlot(const std::vector<DifficultyFigures>& levels);
+
+} // namespace lq
