@@ -546,6 +546,31 @@ def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False):
     return L.add(n)
 
 
+def roller(L, name, a, b, start=0.0, wait=0.5, period=5.0, size=0.75, spr="sprites/traps/saw.svg"):
+    """A spinning saw rolling to and fro on a striped rail from `a` to `b`, waiting `wait` seconds
+    at each end; one round trip takes `period` seconds (5 s keeps late starts in step, see above).
+    `start` (0..1) is where along the rail it stands when the level opens; it sets off for `b`
+    after `wait` seconds. Put it across the last stretch to a prize: the player watches it go by
+    and sets off behind it."""
+    import math
+    mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+    d = math.hypot(b[0] - a[0], b[1] - a[1])
+    speed = d / (period / 2 - wait)
+    ang = math.degrees(math.atan2(b[1] - a[1], b[0] - a[0]))
+    L.add(node(name + "Rail", pos=(mx, my), rot=ang, comps=[
+        sprite("sprites/traps/rail.svg", "Props", 1, size=(d + 0.5, 0.3))]))
+    sx, sy = a[0] + (b[0] - a[0]) * start - mx, a[1] + (b[1] - a[1]) * start - my
+    return L.add(node(name, pos=(mx, my), comps=[
+        {"type": "MoveTrap", "pos1": name + "/Pos1", "pos2": name + "/Pos2", "speed": r(speed, 4), "timeDelay": wait}], children=[
+        node("Saw", pos=(sx, sy), tag="Player", layer=HAZARD, scale=size, comps=[
+            sprite(spr, "Hazards", 3), circle(0.62, trigger=True),
+            {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 0.8, "loops": -1,
+             "loopType": "Restart", "ease": "Linear", "autoPlay": True}]),
+        node("Pos1", pos=(a[0] - mx, a[1] - my)),
+        node("Pos2", pos=(b[0] - mx, b[1] - my)),
+    ]))
+
+
 def trap_prefab(name):
     return os.path.exists(os.path.join(RES, "prefabs", "traps", name + ".json"))
 

@@ -5,7 +5,7 @@ from levelkit import *  # noqa: F401,F403
 def lv1():
     """The drag: pull the hand straight to the cake and let go on it."""
     L = Level(1, "kitchen")
-    L.prop("Shelf", "sprites/kitchen/shelf.svg", -2.3, 3.0)
+    L.wall("Shelf", -2.3, 3.0, 3.0, 1.0, spr="sprites/kitchen/shelf.svg", collider=(2.9, 0.8))
     L.prop("Fridge", "sprites/kitchen/fridge.svg", 3.35, -4.95)
     L.prop("Counter", "sprites/kitchen/counter.svg", 0.6, -5.45, order=-1)
     L.prop("Table", "sprites/kitchen/table.svg", 1.4, -0.2)
@@ -34,7 +34,8 @@ def lv3():
     """One bend: the bookcase stands between the hero and the bag."""
     L = Level(3, "house")
     L.prop("Clock", "sprites/house/post.svg", 2.6, 3.9)
-    L.prop("WallShelf", "sprites/kitchen/shelf.svg", -2.3, 1.6, order=0)
+    # A shelf on the wall is furniture like any other: the hand and the arm stop at it.
+    L.wall("WallShelf", -2.3, 1.6, 3.0, 1.0, spr="sprites/kitchen/shelf.svg", collider=(2.9, 0.8))
     L.prop("Plant", "sprites/house/plant.svg", -2.9, 2.75, scale=0.75, order=1)
     L.prop("Lamp", "sprites/house/lamp_stand.svg", 4.0, -5.15)
     L.wall("Bookcase", 0.6, -4.95, 1.8, 3.0, spr="sprites/house/bookcase.svg", collider=(1.72, 2.94))
@@ -84,7 +85,8 @@ def lv6():
     L.add(sign)
     L.prop("Sofa", "sprites/house/sofa.svg", 2.6, -5.6, order=0)
     L.prop("Clock", "sprites/house/post.svg", -3.3, 4.2)
-    L.prop("Shelf", "sprites/kitchen/shelf.svg", 2.6, 2.55, order=0)
+    L.add(node("Shelf", pos=(2.6, 2.55), layer=WALL, comps=[
+        sprite("sprites/kitchen/shelf.svg", "Props", 0), box(2.9, 0.3, center=(0, -0.25))]))
     L.target("sprites/common/crown.svg", 2.6, 3.3, marker_dy=1.0)
     return L
 
@@ -111,9 +113,12 @@ def lv7():
 
 
 def lv8():
-    """Carry the bag home through the coins; an arm over the alarm calls the guard."""
+    """Coins on the way home: the bag must bring three along. They hang in a row under the ceiling,
+    off the short way back, so the arm has to be led round the bracket above them; an arm over the
+    alarm calls the guard."""
     L = Level(8, "house")
     L.wall("Shelf", -1.25, -2.0, 6.5, 0.5)
+    L.wall("Bracket", 2.9, 3.2, 0.6, 0.6)
     alarm = node("Alarm", pos=(0.0, -1.3), layer=REACTIVE, comps=[
         sprite("sprites/traps/alarm_off.svg", "Hazards", 0), box(0.8, 0.8, trigger=True),
         {"type": "TrapGameEffect", "trap": "BAODONG", "Sprme": "Alarm", "spr1": "sprites/traps/alarm_on.svg"}],
@@ -123,16 +128,16 @@ def lv8():
                 {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
         ])
     L.add(alarm)
-    # Coins on the way home: the bag passes them between the shelf's corner and its spot.
-    a, b = (-3.0, 4.0), (2.05, -1.7)
-    coins = [node("target", prefab="prefabs/Coin", pos=(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t),
+    # The coins lie between the bag and the bracket: a bag pulled straight down to the shelf's end
+    # passes none of them.
+    coins = [node("target", prefab="prefabs/Coin", pos=(x, 3.55),
                   comps=[{"type": "TargetEffect", "Hand": "HandRig/Hand"}])
-             for t in (0.3, 0.55, 0.8)]
+             for x in (-1.5, -0.05, 1.4)]
     L.add(node("Coins", children=coins))
     L.prop("Plant", "sprites/house/plant.svg", -3.7, -1.05, scale=0.8, order=1)
     L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)
-    L.prop("Clock", "sprites/house/post.svg", 2.9, 4.3)
-    L.target("sprites/common/bag.svg", a[0], a[1], size=1.1,
+    L.prop("Clock", "sprites/house/post.svg", 0.2, 1.6)
+    L.target("sprites/common/bag.svg", -3.0, 3.5, size=1.1,
              effect={"type": "TargetEffect", "target": "TARGET47", "targetTrue": True, "nbtargetWin": 3,
                      "Hand": "HandRig/Hand"})
     L.content["ObjectShowClose"] = ["Alarm/Guard"]
@@ -160,10 +165,13 @@ def lv9():
 
 
 def lv10():
-    """The spring fist guards the short way round; a fresh cake appears where one is taken."""
+    """The house finale: the spring fist guards the short way round, a rolling saw the long one; a
+    fresh cake appears where one is taken."""
     L = Level(10, "house")
     L.wall("Shelf", 0.0, 0.0, 5.0, 0.5)
     L.add(tagged("Fist", "prefabs/traps/SpringFist", 4.0, -0.75))
+    # The long way round meets a saw rolling up and down beside the table: go when it is up.
+    roller(L, "Roller", (-1.5, 0.8), (-1.5, 5.6), start=0.6, wait=0.3)
     L.prop("Table", "sprites/kitchen/table.svg", 0.5, 1.05, scale=0.8, order=0)
     # The copy made on the grab: a second cake waits under the first one.
     L.add(node("Plate", pos=(0.5, 2.05), comps=[sprite("sprites/common/cake.svg", "Props", 1)]))
