@@ -571,6 +571,22 @@ def roller(L, name, a, b, start=0.0, wait=0.5, period=5.0, size=0.75, spr="sprit
     ]))
 
 
+def saw_lane(L, name, y, cross_x, cross_t, leftward=False, speed=8.0, size=0.75):
+    """A saw shooting along a slot across the whole room at height `y`, once every 5 s: it passes
+    x = `cross_x` `cross_t` seconds into each run (from about 0.7 to 4.3 s for a crossing near the
+    middle, as each run starts and ends off screen). It runs behind the furniture. Put the slot
+    where only the last stretch to the prize crosses it: the player sees the saw go by and
+    sets off after it."""
+    w = speed * 5.0 * (-1 if leftward else 1)
+    x0 = cross_x - cross_t / 5.0 * w
+    L.add(node(name + "Slot", pos=(0, y), comps=[sprite("sprites/traps/rail.svg", "Props", 0, size=(9.4, 0.3))]))
+    return L.add(node(name, pos=(x0, y), tag="Player", layer=HAZARD, scale=size, comps=[
+        sprite("sprites/traps/saw.svg", "Props", 1), circle(0.62, trigger=True),
+        {"type": "Otolv4", "posx": r(x0 + w)},
+        {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, 360 if leftward else -360],
+         "duration": 0.6, "loops": -1, "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
+
+
 def trap_prefab(name):
     return os.path.exists(os.path.join(RES, "prefabs", "traps", name + ".json"))
 

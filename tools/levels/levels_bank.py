@@ -85,12 +85,20 @@ def camera(L, name, x, y, aim, length, spread, show=(), hide=(), left_wall=None)
     sy, sx = length / 2.4, spread / 1.4
     mid = at(near + length / 2, 0)
     light = name + "Light"
-    L.add(node(name, pos=(x, y), layer=REACTIVE, comps=[
-        sprite("sprites/traps/camera.svg", "Hazards", 2, flipX=left_wall, flipY=uy < 0),
-        {"type": "PolygonCollider", "points": cone, "isTrigger": True},
-        {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": list(show), "objectOff": list(hide) + [light]}],
-        children=[node("View", pos=(mid[0], mid[1]), rot=aim + 90, scale=[r(sx), r(sy), 1], comps=[
-            sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.3, 0.3, 0.35])])]))
+    # Seen, the camera raises the alarm: whatever it shows drops, and its view becomes a trap that
+    # catches the arm still lying in it, so the level ends at once instead of leaving a caged prize.
+    caught = name + "/Caught"
+    L.add(node(name, pos=(x, y), comps=[
+        sprite("sprites/traps/camera.svg", "Hazards", 2, flipX=left_wall, flipY=uy < 0)],
+        children=[
+            node("Eye", layer=REACTIVE, comps=[
+                {"type": "PolygonCollider", "points": cone, "isTrigger": True},
+                {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": list(show) + [caught],
+                 "objectOff": list(hide) + [light, name + "/Eye"]}]),
+            node("Caught", tag="Player", layer=HAZARD, active=False, comps=[
+                {"type": "PolygonCollider", "points": cone, "isTrigger": True}]),
+            node("View", pos=(mid[0], mid[1]), rot=aim + 90, scale=[r(sx), r(sy), 1], comps=[
+                sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.3, 0.3, 0.35])])]))
     L.add(node(light, pos=(x + (0.05 if left_wall else -0.05), y + 0.32), comps=[
         sprite("sprites/common/hint_dot.svg", "Effects", 2, color=[0.4, 1, 0.4, 1])]))
 
@@ -164,6 +172,7 @@ def lv33():
     L.prop("CounterTop", ART + "counter.svg", -1.2, -1.1, order=1, scale=0.8)
     L.prop("Ropes", ART + "stanchion.svg", 1.9, -6.0, order=0)
     L.prop("Clock", ART + "wall_clock.svg", 0.0, 5.0, order=0, scale=0.8)
+    roller(L, "Roller", (1.83, 5.62), (1.58, 2.23), start=1.0, wait=0.1)
     L.target(ART + "gold_ingots.svg", 0.0, 2.55, marker_dy=1.1)
     return L
 
@@ -198,6 +207,7 @@ def lv35():
     L.prop("Vault", ART + "vault.svg", 2.9, -4.6, order=0, scale=0.7)
     L.prop("Ledgers", ART + "ledgers.svg", -0.6, 2.15, order=1)
     L.prop("Clock", ART + "wall_clock.svg", -2.8, 4.6, order=0, scale=0.8)
+    roller(L, "Roller", (-1.16, 5.63), (-1.2, 1.93), start=1.0, wait=0.1)
     L.target(ART + "deposit_box.svg", -2.8, 2.15, marker_dy=1.1,
              effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
              extra=[box(1.4, 0.9, trigger=True)])
@@ -287,6 +297,7 @@ def lv39():
     L.prop("Vault", ART + "vault.svg", 2.6, 4.2, order=0, scale=0.8)
     L.prop("Ledgers", ART + "ledgers.svg", 3.3, -1.85, order=1)
     L.prop("Clock", ART + "wall_clock.svg", -2.6, 4.4, order=0, scale=0.8)
+    roller(L, "Roller", (0.86, 5.65), (0.37, 1.18), start=0.625, wait=0.1)
     L.target(ART + "treasure_chest.svg", -1.2, 1.55, marker_dy=1.25,
              effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
              extra=[box(1.5, 1.1, trigger=True)])

@@ -150,6 +150,7 @@ def lv53():
     L.prop("Stack", H + "crate_stack.svg", 3.3, -5.0, order=0)
     L.prop("Barrel", H + "barrel.svg", 2.2, -5.85, order=1)
     show_prize(L, H + "compass.svg")
+    roller(L, "Roller", (-0.65, 5.62), (-0.6, 2.22), start=0.75, wait=0.1)
     L.target(H + "compass.svg", 1.0, 2.45, size=1.0, marker_dy=1.05)
     return L
 
@@ -175,6 +176,7 @@ def lv54():
     L.prop("Gull", H + "gull.svg", -3.0, 3.6, order=0)
     L.prop("GullB", H + "gull.svg", 3.7, 4.3, order=0, scale=0.8)
     show_prize(L, H + "bottle_ship.svg")
+    roller(L, "Roller", (3.28, 5.67), (1.71, 3.36), start=0.75, wait=0.1)
     L.target(H + "bottle_ship.svg", 0.75, 4.25, size=1.0, marker_dy=0.95)
     return L
 

@@ -89,6 +89,7 @@ def lv72():
     L.add(tagged("Spotlight", "prefabs/traps/GuardLamp", 2.95, 5.55))
     L.prop("Lockers", ART + "lockers.svg", 2.6, -5.55, order=0, scale=0.8)
     L.prop("Cart", ART + "money_cart.svg", -3.05, 3.0, order=0, scale=0.8)
+    roller(L, "Roller", (0.17, 0.62), (-3.81, 3.13), start=0.5, wait=0.1)
     L.target(ART + "cash_stack.svg", -3.05, 3.95, marker_dy=1.0,
              effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
              extra=[circle(0.4, trigger=True)])
@@ -130,6 +131,7 @@ def lv74():
     L.prop("Cart", ART + "money_cart.svg", 2.6, -5.95, order=0, scale=0.8)
     # The stand-in that is left when the idol goes: a copy waits under it.
     L.add(node("StandIn", pos=(3.0, 2.75), comps=[sprite(ART + "golden_idol.svg", "Props", 1)]))
+    roller(L, "Roller", (4.09, 5.6), (1.87, 3.9), start=0.0, wait=0.1)
     L.target(ART + "golden_idol.svg", 3.0, 2.75, marker_dy=1.25,
              effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "StandIn"})
     return L
@@ -161,6 +163,7 @@ def lv75():
     L.add(node("CaseAlarm", pos=(3.3, 1.85), active=False, comps=[
         sprite("sprites/common/hint_dot.svg", "Props", 2, color=[1, 0.25, 0.25, 1]),
         tween("Scale", (1.4, 1.4, 1), 0.3, frm=(1, 1, 1))]))
+    roller(L, "Roller", (0.59, 5.66), (1.16, 2.1), start=0.5, wait=0.1)
     L.target(ART + "necklace.svg", 3.3, 2.65, marker_dy=1.05,
              effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True, "objectShow": ["CaseAlarm"],
                      "objectOff": ["CaseOk"], "skeletonShow": [], "skeletonOff": []})
@@ -209,9 +212,17 @@ def camera(L, name, x, y, rot, shows, reach=3.2, light=None):
             # The view is the drawn cone, narrow at the lens.
             {"type": "PolygonCollider", "isTrigger": True,
              "points": [[-0.15, 0.2], [0.15, 0.2], [0.53, r(0.2 - reach)], [-0.53, r(0.2 - reach)]]},
-            {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": shows, "objectOff": [light]}],
+            {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": list(shows) + [name + "/Caught"],
+             "objectOff": [light, name + "/Eye"]}],
             children=[node("View", pos=(0, 0.2 - reach / 2), scale=[0.75, r(reach / 2.45), 1], comps=[
                 sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.3, 0.3, 0.35])])]),
+        # Seen, the view turns into a trap that catches the arm still lying in it: the level ends
+        # at once instead of leaving a caged prize.
+        node("Caught", rot=rot, tag="Player", layer=HAZARD, active=False, comps=[
+            {"type": "PolygonCollider", "isTrigger": True,
+             "points": [[-0.15, 0.2], [0.15, 0.2], [0.53, r(0.2 - reach)], [-0.53, r(0.2 - reach)]]}],
+            children=[node("View", pos=(0, 0.2 - reach / 2), scale=[0.75, r(reach / 2.45), 1], comps=[
+                sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.2, 0.2, 0.6])])]),
     ]))
     L.add(node(light, pos=(x + (-0.35 if right else 0.35), y + 0.3),
                comps=[sprite("sprites/common/hint_dot.svg", "Effects", 2, color=[0.4, 1, 0.4, 1])]))

@@ -158,6 +158,7 @@ def lv63():
     L.add(seal("SealLow", 2.3, -5.55, flip=True))
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, 3.7, order=0)
     L.prop("Block", "sprites/ice/ice_block.svg", -3.3, 2.85, order=0)
+    roller(L, "Roller", (1.22, 5.23), (-2.99, 3.13), start=0.25, wait=0.1)
     L.target("sprites/ice/penguin_idol.svg", -3.3, 4.2, marker_dy=1.2)
     second_pose(L, "seal")
     return finish(L)
@@ -253,6 +254,7 @@ def lv68():
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -1.4, 4.7, order=0, scale=0.9)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.4, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -1.9, order=0, scale=0.85)
+    roller(L, "Roller", (1.82, 5.69), (2.01, 1.7), start=1.0, wait=0.1)
     L.target("sprites/ice/ice_crystal.svg", 3.1, 1.95, marker_dy=1.15)
     return finish(L)
 

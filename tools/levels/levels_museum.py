@@ -123,6 +123,7 @@ def lv13():
     L.prop("Pedestal", ART + "pedestal.svg", -2.8, 2.35, order=0, scale=0.9)
     L.prop("Column", ART + "column.svg", 3.9, -4.45, order=0)
     L.prop("Rope", ART + "rope_barrier.svg", 0.6, -6.1, order=0)
+    roller(L, "Roller", (1.91, 2.98), (-2.73, 2.19), start=0.5, wait=0.1)
     L.target(ART + "golden_mask.svg", -2.8, 3.8, marker_dy=1.15)
     return L
 
@@ -191,6 +192,7 @@ def lv17():
     L.prop("Frame", ART + "frame.svg", 2.4, 3.6, order=0)
     L.prop("Column", ART + "column.svg", 3.9, -4.45, order=0)
     L.prop("Rope", ART + "rope_barrier.svg", 0.6, -6.1, order=0)
+    roller(L, "Roller", (-3.23, -1.0), (-1.22, 3.25), start=0.875, wait=0.1)
     L.target(ART + "snow_globe.svg", -2.75, 3.75, marker_dy=1.15)
     return L
 

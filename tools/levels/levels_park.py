@@ -45,6 +45,7 @@ def lv21():
     L.prop("Bench", "sprites/park/bench.svg", 0.8, 2.9, order=0)
     L.prop("Slide", "sprites/park/slide.svg", 3.1, -5.3, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.6, -6.3, order=1)
+    roller(L, "Roller", (-1.66, -0.14), (1.97, 2.84), start=1.0, wait=0.1)
     prize(L, "sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1)
     return L
 
@@ -121,6 +122,7 @@ def lv24():
     L.prop("Fountain", "sprites/park/fountain.svg", 2.9, -5.7, order=0)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.2, order=0)
     L.prop("Branch", "sprites/park/beam.svg", -3.1, 2.7, order=1)
+    roller(L, "Roller", (0.47, 0.52), (-2.06, 4.48), start=0.0, wait=0.4)
     prize(L, "sprites/park/ice_cream.svg", -3.3, 3.45, size=1.0, marker_dy=1.2)
     return L
 
@@ -148,6 +150,7 @@ def lv25():
     L.prop("Flowers", "sprites/park/flower_bed.svg", 2.6, -6.2, order=1)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Bench", "sprites/park/bench.svg", 0.5, 2.6, order=0)
+    roller(L, "Roller", (-3.14, 0.6), (1.26, 2.28), start=1.0, wait=0.1)
     prize(L, "sprites/park/teddy.svg", 0.5, 3.7, size=1.1)
     return L
 
@@ -174,6 +177,7 @@ def lv26():
     L.add(node("Spare", pos=(-2.9, 3.75), comps=[sprite("sprites/park/balloon.svg", "Props", 1)]))
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Tree", "sprites/park/tree.svg", 0.6, -5.0, order=0)
+    roller(L, "Roller", (0.52, 0.43), (-0.41, 4.52), start=0.3125, wait=0.1)
     prize(L, "sprites/park/balloon.svg", -2.9, 3.75, size=1.0, marker_dy=1.25,
           effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
     return L
