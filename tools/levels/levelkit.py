@@ -550,8 +550,10 @@ def roller(L, name, a, b, start=0.0, wait=0.5, period=5.0, size=0.75, spr="sprit
     """A spinning saw rolling to and fro on a striped rail from `a` to `b`, waiting `wait` seconds
     at each end; one round trip takes `period` seconds (5 s keeps late starts in step, see above).
     `start` (0..1) is where along the rail it stands when the level opens; it sets off for `b`
-    after `wait` seconds. Put it across the last stretch to a prize: the player watches it go by
-    and sets off behind it."""
+    after `wait` seconds. End `b` goes just across the last stretch to the prize and the rail runs
+    away from it: the saw stops on the route once a round and rolls off again, and a player who
+    watches it sets off as it leaves. A single pass per round keeps the open spell long enough for
+    a set-off at 0 s and at 3 s to win."""
     import math
     mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
     d = math.hypot(b[0] - a[0], b[1] - a[1])
