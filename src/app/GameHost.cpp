@@ -42,6 +42,7 @@ GameHost::~GameHost() {
     TearDownScene();
     Services::Stop();
     if (storeInstalled_) PlayerPrefs::Use(previousStore_);
+    input_.reset(); // it stops listening to the window, so it goes first
     window_.reset();
     AudioSystem::SetDeviceAllowed(true);
     Sprite::SetRasterCache("");
