@@ -34,7 +34,7 @@ bool DesktopOpen(const std::string& target) {
         var bytes;
         try { bytes = FS.readFile(path); } catch (e) { return 0; }
         var name = path.split("/").pop();
-        var type = /\.png$/i.test(name) ? "image/png" : "application/octet-stream";
+        var type = name.toLowerCase().endsWith(".png") ? "image/png" : "application/octet-stream";
         var blob = new Blob([bytes], {type: type});
         var file = new File([blob], name, {type: type});
         var download = function() {
