@@ -39,13 +39,6 @@ QuitConfirm* Find() {
     return scene ? scene->FindObjectOfType<QuitConfirm>(true) : nullptr;
 }
 
-// Drops this frame's press entirely, as if it never happened.
-void SwallowPress() {
-    const Vector3 at = Input::mousePosition();
-    Input::ReleaseAll();
-    Input::NewFrame();
-    Input::SetPosition(at.xy());
-}
 } // namespace
 
 /// Runs before the UI's event system: while the question shows, presses answer it or are dropped.
@@ -64,7 +57,7 @@ class QuitConfirm::InputGate : public SceneSystem {
             else if (StayButtonRect(ScreenSize()).Contains(pointer))
                 q->Hide();
         }
-        if (any || Input::mouseScrollDelta() != Vector2{}) SwallowPress();
+        if (any || Input::mouseScrollDelta() != Vector2{}) Input::DropPress();
     }
 };
 

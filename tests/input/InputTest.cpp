@@ -56,6 +56,39 @@ TEST_F(InputTest, DownAndUpLastOneFrameHeldLastsThePress) {
     EXPECT_FALSE(Input::GetMouseButtonDown(1)) << "only the primary button exists";
 }
 
+// An overlay that takes a press drops it whatever phase it is in: nothing of it reaches the frame,
+// a still-held button reports no release afterwards, and the next press is seen as usual.
+TEST_F(InputTest, ADroppedPressLeavesNoTraceAndTheNextPressIsSeen) {
+    struct Case {
+        const char* name;
+        int framesHeld; // frames the press lasted before the drop
+        bool releasedBeforeDrop;
+    };
+    for (Case c : {Case{"in its down frame", 0, false}, Case{"while held", 2, false},
+                   Case{"in its up frame", 1, true}, Case{"a tap inside one frame", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        ScriptedInput::Press(10, 20);
+        for (int i = 0; i < c.framesHeld; ++i)
+            Input::NewFrame();
+        if (c.releasedBeforeDrop) ScriptedInput::Release();
+        Input::SetKey(KeyCode::Escape, true);
+        Input::AddScroll({0, 1});
+        Input::DropPress();
+        EXPECT_EQ(Seen(), "-");
+        EXPECT_EQ(Input::touchCount(), 0);
+        EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape) || Input::GetKey(KeyCode::Escape));
+        EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, 0}));
+        EXPECT_EQ(Input::mousePosition(), (Vector3{10, 20, 0})) << "the pointer stays where it is";
+        Input::NewFrame();
+        ScriptedInput::Release();
+        EXPECT_EQ(Seen(), "-") << "the dropped press has no release";
+        Input::NewFrame();
+        ScriptedInput::Press(30, 40);
+        EXPECT_EQ(Seen(), "DH");
+    }
+}
+
 TEST_F(InputTest, ScriptedPressesReachComponentsFrameByFrame) {
     Scene scene;
     auto* probe = (new GameObject("probe"))->AddComponent<PointerProbe>();

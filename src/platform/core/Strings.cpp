@@ -13,4 +13,15 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+std::string FormatTime(std::time_t t, const char* format, Zone zone) {
+    std::tm parts{};
+    if (zone == Zone::Utc)
+        gmtime_r(&t, &parts);
+    else
+        localtime_r(&t, &parts);
+    char buf[64];
+    size_t n = std::strftime(buf, sizeof buf, format, &parts);
+    return std::string(buf, n);
+}
+
 } // namespace lq::Strings

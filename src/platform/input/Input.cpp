@@ -6,7 +6,6 @@ struct State {
     bool held = false;
     bool down = false; // went down this frame
     bool up = false;   // went up this frame
-    bool pendingDown = false, pendingUp = false;
     Vector2 pos{};
     int touches = 0;
     bool touchFed = false; // a touch source reports counts; a mouse counts as one finger while held
@@ -78,6 +77,14 @@ void Input::ReleaseAll() {
     if (s.touchFed) s.touches = 0;
     for (bool& h : s.keyHeld)
         h = false;
+}
+
+void Input::DropPress() {
+    auto& s = TheState();
+    State dropped;
+    dropped.pos = s.pos;
+    dropped.touchFed = s.touchFed;
+    s = dropped;
 }
 
 void Input::SetButton(bool down) {

@@ -37,6 +37,10 @@ class Input {
     /// Lets go of the pointer and every key (the window went to the background); the game sees the
     /// releases in its next frame.
     static void ReleaseAll();
+    /// Drops this frame's pointer press, keys and wheel as if they never happened (an overlay or a
+    /// question took them): nothing reads as down, held or up now, and a button still held reports
+    /// no release later. The pointer position stays. Call before the UI and the game read Input.
+    static void DropPress();
     /// Back to nothing pressed (a new scene, a restart).
     static void Reset();
 };

@@ -61,16 +61,11 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient(Options options) : options_(options) {
     GlobalInit();
     multi_ = curl_multi_init();
-    thread_ = std::thread([this] { Run(); });
+    StartWorker();
 }
 
 HttpClient::~HttpClient() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    Wake();
-    if (thread_.joinable()) thread_.join();
+    StopWorker();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 

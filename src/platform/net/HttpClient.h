@@ -112,6 +112,10 @@ class HttpClient {
     struct Transfer;
     void Run();
     void Wake();
+    /// Starts the worker thread (Run) / stops it and waits for it: what every transport's
+    /// constructor and destructor do around their own state.
+    void StartWorker();
+    void StopWorker();
     void Finish(const std::shared_ptr<HttpRequest>& request);
 
     Options options_;

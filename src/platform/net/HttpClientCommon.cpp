@@ -99,6 +99,19 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, RequestOpti
     return request;
 }
 
+void HttpClient::StartWorker() {
+    thread_ = std::thread([this] { Run(); });
+}
+
+void HttpClient::StopWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    Wake();
+    if (thread_.joinable()) thread_.join();
+}
+
 void HttpClient::Finish(const std::shared_ptr<HttpRequest>& request) {
     request->ended_.store(true, std::memory_order_release);
     if (request->onDone_) {

@@ -53,16 +53,11 @@ WebState& StateOf(void* multi) {
 
 HttpClient::HttpClient(Options options) : options_(options) {
     multi_ = new WebState();
-    thread_ = std::thread([this] { Run(); });
+    StartWorker();
 }
 
 HttpClient::~HttpClient() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    Wake();
-    if (thread_.joinable()) thread_.join();
+    StopWorker();
     delete static_cast<WebState*>(multi_);
 }
 

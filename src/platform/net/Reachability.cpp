@@ -1,7 +1,6 @@
+// The desktop asks the machine for its network interfaces; the setting net.reachable and the answers
+// it forces are in ReachabilityCommon.cpp.
 #include "platform/net/Reachability.h"
-
-#include "platform/core/Log.h"
-#include "platform/storage/Settings.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -22,16 +21,6 @@ bool Reachability::HasUsableInterface() {
     }
     freeifaddrs(list);
     return found;
-}
-
-NetworkReachability Reachability::Current() {
-    std::string mode = Settings::GetString("net.reachable", "auto");
-    if (mode == "none" || mode == "false") return NetworkReachability::NotReachable;
-    if (mode == "lan" || mode == "true") return NetworkReachability::ReachableViaLocalAreaNetwork;
-    if (mode == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
-    if (mode != "auto") Log::Error("Setting net.reachable: '" + mode + "' is not auto, lan, carrier or none");
-    return HasUsableInterface() ? NetworkReachability::ReachableViaLocalAreaNetwork
-                                : NetworkReachability::NotReachable;
 }
 
 } // namespace lq

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/physics/CastHit.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,17 +12,8 @@ namespace lq {
 /// Whether a query sees trigger colliders.
 enum class QueryTriggers { Collide, Ignore };
 
-/// Result of a line query. Pointers are valid until objects are destroyed; don't keep them.
-struct RaycastHit {
-    Vector3 point{};
-    /// Surface normal at the hit, pointing out of the collider.
-    Vector3 normal{};
-    /// From the query's start to the hit, world units.
-    float distance = 0;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;
-    Transform* transform() const;
-};
+/// Result of a line query.
+struct RaycastHit : CastHit<Vector3, Collider, Rigidbody> {};
 
 /// Queries and settings of the plane physics of the current scene (its PhysicsWorld). Layers are the
 /// colliders' object layers. Main thread only; never call from inside a physics step (no game code

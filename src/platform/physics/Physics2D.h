@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CastHit.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/DistanceJoint2D.h"
@@ -11,21 +12,12 @@
 
 namespace lq {
 
-/// One hit of a 2D cast. Pointers are valid until objects are destroyed.
-struct RaycastHit2D {
-    /// Where the cast touched the surface.
-    Vector2 point{};
-    /// Surface normal, out of the collider.
-    Vector2 normal{};
+/// One hit of a 2D cast; its distance is 0 for a collider the cast starts in.
+struct RaycastHit2D : CastHit<Vector2, Collider2D, Rigidbody2D> {
     /// For circle casts: the circle's centre at the touch (for rays, equal to point).
     Vector2 centroid{};
-    /// Along the cast from its origin, world units; 0 for a collider the cast starts in.
-    float distance = 0;
     /// distance / cast length.
     float fraction = 0;
-    Collider2D* collider = nullptr;
-    Rigidbody2D* rigidbody = nullptr;
-    Transform* transform() const;
 };
 
 /// Queries of the current scene's 2D world (Physics2DWorld). Masks test the colliders' object

@@ -388,8 +388,4 @@ void Physics2D::SetGravity(Vector2 g) {
     if (Physics2DWorld* w = Physics2DWorld::Current(true)) w->SetGravity(g);
 }
 
-Transform* RaycastHit2D::transform() const {
-    return collider ? collider->transform() : nullptr;
-}
-
 } // namespace lq

@@ -657,10 +657,6 @@ void Physics::SetGravity(Vector3 g) {
     if (PhysicsWorld* w = PhysicsWorld::Current(true)) w->SetGravity(g);
 }
 
-Transform* RaycastHit::transform() const {
-    return collider ? collider->transform() : nullptr;
-}
-
 GameObject* Collision::gameObject() const {
     if (rigidbody) return rigidbody->gameObject();
     return collider ? collider->gameObject() : nullptr;

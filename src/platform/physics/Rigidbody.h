@@ -1,10 +1,6 @@
 #pragma once
-#include <cstdint>
-#include <vector>
-
 #include "platform/core/GameObject.h"
-
-class b2Body;
+#include "platform/physics/BodyLink.h"
 
 namespace lq {
 
@@ -18,7 +14,7 @@ class PhysicsWorld;
 /// written back to its transform (z and any tilt kept); a transform moved by code or a tween
 /// moves the body there before the next step. Field edits apply at the next step. Velocities are
 /// world units (and degrees) per second. Main thread only.
-class Rigidbody : public Component {
+class Rigidbody : public Component, public BodyLink<PhysicsWorld, Collider, Vector3> {
   public:
     float mass = 1.0f;
     /// Linear and angular damping.
@@ -50,21 +46,6 @@ class Rigidbody : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-  private:
-    friend class PhysicsWorld;
-    template <class, class> friend struct WorldCore;
-    PhysicsWorld* world_ = nullptr;
-    b2Body* body_ = nullptr;
-    std::vector<Collider*> colliders_;
-    Vector3 pendingVelocity_{};
-    float pendingAngular_ = 0;
-    uint64_t syncedVersion_ = 0;
-    float syncedAngle_ = 0; // body angle (radians) the transform last matched
-    // Field values as last applied, to notice edits.
-    float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1, appliedGravity_ = -1;
-    int appliedType_ = -1;
-    int appliedFixedRotation_ = -1;
 };
 
 } // namespace lq

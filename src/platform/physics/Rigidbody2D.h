@@ -1,10 +1,6 @@
 #pragma once
-#include <cstdint>
-#include <vector>
-
 #include "platform/core/GameObject.h"
-
-class b2Body;
+#include "platform/physics/BodyLink.h"
 
 namespace lq {
 
@@ -17,7 +13,7 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 /// code moves it and writes its simulated position and rotation back after each step, like the
 /// plane-physics Rigidbody. Field edits (bodyType, mass…) apply at the next step. World units and
 /// degrees per second. Main thread only.
-class Rigidbody2D : public Component {
+class Rigidbody2D : public Component, public BodyLink<Physics2DWorld, Collider2D, Vector2> {
   public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     float mass = 1.0f;
@@ -46,20 +42,6 @@ class Rigidbody2D : public Component {
 
     /// The simulation body (null while disabled); for the 2D world and its joints.
     b2Body* body() const { return body_; }
-
-  private:
-    friend class Physics2DWorld;
-    template <class, class> friend struct WorldCore;
-    Physics2DWorld* world_ = nullptr;
-    b2Body* body_ = nullptr;
-    std::vector<Collider2D*> colliders_;
-    Vector2 pendingVelocity_{};
-    float pendingAngular_ = 0;
-    uint64_t syncedVersion_ = 0;
-    float syncedAngle_ = 0;
-    int appliedType_ = -1;
-    float appliedMass_ = -1, appliedGravity_ = -1e9f, appliedDrag_ = -1, appliedAngularDrag_ = -1;
-    int appliedFixedRotation_ = -1;
 };
 
 } // namespace lq

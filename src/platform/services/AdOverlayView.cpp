@@ -45,13 +45,6 @@ Rect BannerRectFor(Vector2 screen, BannerPosition position) {
     return {0, position == BannerPosition::Top ? screen.y - height : 0, screen.x, height};
 }
 
-// Drops this frame's press: neither the UI nor the game sees it, not even its release later.
-void SwallowPress() {
-    const Vector3 at = Input::mousePosition();
-    Input::Reset();
-    Input::SetPosition(at.xy());
-}
-
 } // namespace
 
 /// Runs first among the scene's systems, before the UI's event system and before any component
@@ -73,11 +66,12 @@ class AdOverlayView::InputGate : public SceneSystem {
                     ads->ClickOverlay();
             }
             if (Input::GetMouseButtonDown(0) || Input::GetMouseButton(0) || Input::GetMouseButtonUp(0))
-                SwallowPress();
+                Input::DropPress();
             return;
         }
         Rect banner;
-        if (Input::GetMouseButtonDown(0) && BannerRect(banner) && banner.Contains(pointer)) SwallowPress();
+        if (Input::GetMouseButtonDown(0) && BannerRect(banner) && banner.Contains(pointer))
+            Input::DropPress();
     }
 };
 

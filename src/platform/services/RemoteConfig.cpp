@@ -2,6 +2,7 @@
 
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Settings.h"
 
@@ -19,12 +20,7 @@ std::string Shown(const std::string& url) {
 }
 
 std::string UtcText(double secondsSinceEpoch) {
-    std::time_t t = std::time_t(secondsSinceEpoch);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[40];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
-    return buf;
+    return Strings::FormatTime(std::time_t(secondsSinceEpoch), "%Y-%m-%d %H:%M:%S UTC", Strings::Zone::Utc);
 }
 } // namespace
 

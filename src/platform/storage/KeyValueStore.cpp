@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 
 #include <sqlite3.h>
 
@@ -45,12 +46,7 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
 }
 
 std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
+    return Strings::FormatTime(std::time(nullptr), "%Y%m%d-%H%M%S", Strings::Zone::Local);
 }
 
 // Codes that mean the file itself is unusable, as opposed to unreachable or busy right now.

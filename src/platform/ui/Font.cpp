@@ -96,6 +96,22 @@ std::vector<std::string> BreakLines(TTF_Font* font, const std::string& text, int
     return lines;
 }
 
+// The text broken into lines and the block they fill: the widest line by the first line's height
+// plus a line skip (scaled by the spacing) for every further line.
+struct Block {
+    std::vector<std::string> lines;
+    int width = 0, height = 0, skip = 0;
+};
+Block LayOut(TTF_Font* font, const std::string& utf8, const Font::Layout& layout) {
+    Block b;
+    b.lines = BreakLines(font, utf8, layout.wrapWidth);
+    for (auto& l : b.lines)
+        b.width = std::max(b.width, Width(font, l));
+    b.skip = int(TTF_FontLineSkip(font) * layout.lineSpacing + 0.5f);
+    b.height = TTF_FontHeight(font) + b.skip * int(b.lines.size() - 1);
+    return b;
+}
+
 } // namespace
 
 bool Font::Available() {
@@ -105,25 +121,15 @@ bool Font::Available() {
 Vector2 Font::Measure(const std::string& utf8, int pixelSize, bool bold, const Layout& layout) {
     TTF_Font* font = Get(bold, pixelSize);
     if (!font || utf8.empty()) return {};
-    auto lines = BreakLines(font, utf8, layout.wrapWidth);
-    int w = 0;
-    for (auto& l : lines)
-        w = std::max(w, Width(font, l));
-    int skip = int(TTF_FontLineSkip(font) * layout.lineSpacing + 0.5f);
-    int h = TTF_FontHeight(font) + skip * int(lines.size() - 1);
-    return {float(w), float(h)};
+    Block b = LayOut(font, utf8, layout);
+    return {float(b.width), float(b.height)};
 }
 
 std::shared_ptr<Texture> Font::Render(const std::string& utf8, int pixelSize, bool bold,
                                       const Layout& layout) {
     TTF_Font* font = Get(bold, pixelSize);
     if (!font || utf8.empty()) return nullptr;
-    auto lines = BreakLines(font, utf8, layout.wrapWidth);
-    int w = 0;
-    for (auto& l : lines)
-        w = std::max(w, Width(font, l));
-    int skip = int(TTF_FontLineSkip(font) * layout.lineSpacing + 0.5f);
-    int h = TTF_FontHeight(font) + skip * int(lines.size() - 1);
+    auto [lines, w, h, skip] = LayOut(font, utf8, layout);
     if (w <= 0 || h <= 0) return nullptr;
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) return nullptr;
