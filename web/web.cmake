@@ -47,7 +47,8 @@ file(GLOB_RECURSE LQ_GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/level/*.cpp ${CMAKE_SOURCE_DIR}/src/traps/*.cpp
   ${CMAKE_SOURCE_DIR}/src/screens/*.cpp ${CMAKE_SOURCE_DIR}/src/audio/*.cpp
   ${CMAKE_SOURCE_DIR}/src/services/*.cpp ${CMAKE_SOURCE_DIR}/src/crosspromo/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/share/*.cpp ${CMAKE_SOURCE_DIR}/src/diagnostics/*.cpp)
+  ${CMAKE_SOURCE_DIR}/src/share/*.cpp ${CMAKE_SOURCE_DIR}/src/diagnostics/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/gamecore/*.cpp)
 add_library(game STATIC ${LQ_GAME_SOURCES})
 target_link_libraries(game PUBLIC platform)
 

@@ -10,9 +10,8 @@
 #include "diagnostics/FPSComponent.h"
 #include "game/GameController.h"
 #include "game/GamePlay.h"
-#include "game/SectionSettings.h"
-#include "game/Toast.h"
 #include "game/UIController.h"
+#include "gamecore/SectionSettings.h"
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
 #include "platform/audio/AudioSystem.h"
@@ -27,6 +26,7 @@
 #include "platform/services/ShareSheet.h"
 #include "platform/storage/Settings.h"
 #include "screens/QuitConfirm.h"
+#include "screens/Toast.h"
 
 namespace lq {
 

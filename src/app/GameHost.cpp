@@ -6,7 +6,7 @@
 
 #include "app/DesktopControls.h"
 #include "diagnostics/StorageNotice.h"
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/CrashReport.h"

@@ -1,6 +1,6 @@
 #include "audio/SoundManager.h"
 
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameRandom.h"

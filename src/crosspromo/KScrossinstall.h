@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "crosspromo/AdsInfor.h"
+#include "gamecore/ActionQueue.h"
 #include "platform/Forward.h"
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Tween.h"
-#include "services/ActionQueue.h"
 
 namespace lq {
 

@@ -6,9 +6,9 @@
 
 #include "audio/SoundManager.h"
 #include "game/GamePlay.h"
-#include "game/SectionSettings.h"
-#include "game/TaskUtil.h"
 #include "game/UIController.h"
+#include "gamecore/SectionSettings.h"
+#include "gamecore/TaskUtil.h"
 #include "level/LevelContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -31,6 +31,40 @@
 namespace lq {
 
 Ref<GameController> GameController::instance;
+
+namespace {
+// The folders below the game reach the controller through LevelFlow.
+[[maybe_unused]] const bool kProvidesLevelFlow = [] {
+    LevelFlow::locate = []() -> LevelFlow* { return GameController::instance.get(); };
+    return true;
+}();
+} // namespace
+
+std::shared_ptr<Texture> GameController::HandTexture(HandLook look) const {
+    switch (look) {
+    case HandLook::Highlight:
+        return handHighlightTexture;
+    case HandLook::Border:
+        return handBorderTexture;
+    case HandLook::Normal:
+        break;
+    }
+    return handNormalTexture;
+}
+
+bool GameController::LevelWon() const {
+    LevelContent* level = currentLevel;
+    return level && level->isWin;
+}
+
+void GameController::SkipPastCurrentLevel() {
+    currentLevelID = StoreProgressPast(currentLevelID);
+}
+
+void GameController::SetShareListener(
+    std::function<void(bool shared, const std::string& savedPath)> listener) {
+    if (ImageCapturing* capturing = imageCapturing) capturing->onShared = std::move(listener);
+}
 
 LQ_REFLECT(GameController) {
     Reflect<GameController>("GameController")

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "gamecore/GameFlow.h"
 #include "platform/Forward.h"
 #include "platform/core/GameObject.h"
 #include "platform/routine/Routine.h"
@@ -9,10 +10,9 @@ namespace lq {
 
 class LevelContent;
 class ImageCapturing;
-enum class InterstitialPosition : int;
 
 /// Owns the level being played and its capture copy; turns wins and losses into endings and popups.
-class GameController : public Component {
+class GameController : public Component, public LevelFlow {
   public:
     static Ref<GameController> instance;
     static constexpr const char* LevelPath = "Level/lv";
@@ -38,25 +38,34 @@ class GameController : public Component {
 
     /// Replaces the loaded level by level `id` ("Level/lv" + id) and its capture copy. A number
     /// without a playable template is refused with an error line; the game then returns to the list.
-    void LoadLevel(int id);
-    void DestroyLevel();
-    void DoWin();
-    void DoLose();
-    void NextLevel();
-    void RePlayOnWin();
-    void RePlayOnLose();
-    void CapturePose2WhenWin();
+    void LoadLevel(int id) override;
+    void DestroyLevel() override;
+    void DoWin() override;
+    void DoLose() override;
+    void NextLevel() override;
+    void RePlayOnWin() override;
+    void RePlayOnLose() override;
+    void CapturePose2WhenWin() override;
     void PlaySoundHint();
     /// Asks the bridge for an interstitial at `at` when the current level is above 3 (the first
     /// three levels never show one).
-    void ShowInterstitialPastLevel3(InterstitialPosition at);
+    void ShowInterstitialPastLevel3(InterstitialPosition at) override;
     /// Stores what winning (or skipping) the loaded level earns, the moment it is granted: the
     /// next level unlocked when this one was the frontier, and the next launch on the following
     /// level. Once per loaded level, so the win popup opening later stores nothing twice.
-    void RecordWin();
+    void RecordWin() override;
     /// The store side of a win or skip of level `won`: LastLevel and CurrentLevel, and the two
     /// list buttons that change. Returns the following level's number.
     static int StoreProgressPast(int won);
+
+    // What the folders below the game ask of it.
+    std::shared_ptr<Texture> HandTexture(HandLook look) const override;
+    int CurrentLevelId() const override { return currentLevelID; }
+    void SetCurrentLevelId(int id) override { currentLevelID = id; }
+    bool PlaysBeforeLastLevel() const override { return playBeforeLastLevel; }
+    bool LevelWon() const override;
+    void SkipPastCurrentLevel() override;
+    void SetShareListener(std::function<void(bool shared, const std::string& savedPath)> listener) override;
 
     /// The main camera's width / height rounded to 2 decimals.
     float CurrentScreenAspect();

@@ -1,10 +1,9 @@
 #include "game/UIController.h"
 
 #include "audio/SoundManager.h"
-#include "crosspromo/CrossAdsEvent.h"
 #include "game/GameController.h"
 #include "game/GamePlay.h"
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/tween/Tween.h"
@@ -13,10 +12,49 @@
 #include "screens/ListLevel.h"
 #include "screens/LosePopup.h"
 #include "screens/WinPopup.h"
+#include "services/CrossAdsEvent.h"
 
 namespace lq {
 
 Ref<UIController> UIController::instance;
+
+namespace {
+// The folders below the game reach the screens' controller through ScreenFlow.
+[[maybe_unused]] const bool kProvidesScreenFlow = [] {
+    ScreenFlow::locate = []() -> ScreenFlow* { return UIController::instance.get(); };
+    return true;
+}();
+} // namespace
+
+void UIController::ShowBackground() {
+    if (GameObject* bg = backgroundObj) bg->SetActive(true);
+}
+
+void UIController::SetCaptureCanvasActive(bool active) {
+    if (GameObject* canvas = captureCanvas) canvas->SetActive(active);
+}
+
+void UIController::ShowCrossPromotion(bool winPopup) {
+    if (CrossAdsEvent* slot = winPopup ? crossAdsWinPopup.get() : crossAdsLosePopup.get())
+        slot->ShowCrossAds();
+}
+
+void UIController::HideCrossPromotion(bool winPopup) {
+    if (CrossAdsEvent* slot = winPopup ? crossAdsWinPopup.get() : crossAdsLosePopup.get())
+        slot->HideCrossAds();
+}
+
+void UIController::OpenHud() {
+    if (GamePlay* hud = gamePlay) hud->OnOpen();
+}
+
+void UIController::OpenLevelList(bool scrollToLast) {
+    if (ListLevel* list = listLevel) list->OnOpen(scrollToLast);
+}
+
+void UIController::CloseLevelList() {
+    if (ListLevel* list = listLevel) list->OnClose();
+}
 
 LQ_REFLECT(UIController) {
     ReflectEnum<UIController::State>({{"None", 0}, {"Play", 1}});

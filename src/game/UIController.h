@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/GameFlow.h"
 #include "platform/Forward.h"
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
@@ -13,7 +14,7 @@ class LosePopup;
 class CrossAdsEvent;
 
 /// Holds the screens together: the screen state, the screen references and the three transitions.
-class UIController : public Component {
+class UIController : public Component, public ScreenFlow {
   public:
     enum class State : int { None = 0, Play = 1 };
 
@@ -36,14 +37,25 @@ class UIController : public Component {
     void Awake() override;
     void Start() override;
 
-    void StartFadeScreen(Callback callback);
+    void StartFadeScreen(Callback callback) override;
     void EndFadeScreen();
-    void FadeInPanel();
-    void FadeInPanelForLoading();
-    void FadeOutPanel();
-    void ShowWhiteImage();
-    void HideWhiteImage();
+    void FadeInPanel() override;
+    void FadeInPanelForLoading() override;
+    void FadeOutPanel() override;
+    void ShowWhiteImage() override;
+    void HideWhiteImage() override;
     void ChangeWhiteImageSizeForIphoneX(float bottomSize);
+
+    // What the folders below the game ask of it.
+    void LeavePlayState() override { currentState = State::None; }
+    Ref<GameObject> ImpactMarker() const override { return impact; }
+    void ShowBackground() override;
+    void SetCaptureCanvasActive(bool active) override;
+    void ShowCrossPromotion(bool winPopup) override;
+    void HideCrossPromotion(bool winPopup) override;
+    void OpenHud() override;
+    void OpenLevelList(bool scrollToLast) override;
+    void CloseLevelList() override;
 
   private:
     Routine FadeIn(Ref<Image> image, float time, Callback callback);

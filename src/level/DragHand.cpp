@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
-#include "game/GameController.h"
-#include "game/UIController.h"
-#include "game/Utility.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/Utility.h"
 #include "level/LevelContent.h"
 #include "level/TrapGame.h"
 #include "level/handHint.h"
@@ -85,11 +84,11 @@ Vector3 Flat(Vector3 p) {
 } // namespace
 
 void ShowImpactMarker(Vector3 point) {
-    UIController* ui = UIController::instance;
-    if (!ui || !ui->impact) return;
-    ui->impact->transform()->SetPosition(Flat(point));
-    ui->impact->SetActive(true);
-    Ref<GameObject> marker = ui->impact;
+    ScreenFlow* ui = ScreenFlow::Current();
+    Ref<GameObject> marker = ui ? ui->ImpactMarker() : nullptr;
+    if (!marker) return;
+    marker->transform()->SetPosition(Flat(point));
+    marker->SetActive(true);
     Utility::Delay(
         [marker] {
             if (marker) marker->SetActive(false);
@@ -212,7 +211,8 @@ void DragHand::OnTriggerEnter(Collider* other) {
     GameObject* go = other->gameObject();
     if (go->name == "target") {
         if (!ChekTarget) {
-            if (GameController::instance) SetArmTexture(GameController::instance->handHighlightTexture);
+            if (LevelFlow* game = LevelFlow::Current())
+                SetArmTexture(game->HandTexture(LevelFlow::HandLook::Highlight));
             auto* trap = go->GetComponent<TrapGame>();
             if ((!trap || trap->targetTrue) && Lvme) Lvme->Hint(false);
         } else {
@@ -233,7 +233,7 @@ void DragHand::OnTriggerEnter(Collider* other) {
 
 void DragHand::OnTriggerExit(Collider* other) {
     if (!other || other->gameObject()->name != "target" || ChekTarget) return;
-    if (GameController::instance) SetArmTexture(GameController::instance->handNormalTexture);
+    if (LevelFlow* game = LevelFlow::Current()) SetArmTexture(game->HandTexture(LevelFlow::HandLook::Normal));
 }
 
 void DragHand::OnCollisionEnter(const Collision& collision) {
@@ -261,7 +261,7 @@ bool DragHand::TrapTouched(GameObject* other) {
 
 void DragHand::Grab(GameObject* other) {
     if (SoundManager::instance) SoundManager::instance->PlayRollBack();
-    if (UIController::instance) UIController::instance->currentState = UIController::State::None;
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->LeavePlayState();
     if (Lvme) Lvme->Hint(false);
     if (sttTarget) sttTarget->SetActive(false);
     if (Tutorial) Tutorial->SetActive(false);
@@ -369,7 +369,7 @@ void DragHand::SetTarget() {
     bool lost = GameOver;
     Utility::Delay(
         [lost] {
-            GameController* gc = GameController::instance;
+            LevelFlow* gc = LevelFlow::Current();
             if (!gc) return;
             if (lost)
                 gc->DoLose();
@@ -396,7 +396,7 @@ void DragHand::CheckMove() {
 
 void DragHand::Thua() {
     if (Lvme && Lvme->BlockLv) return;
-    if (UIController::instance) UIController::instance->currentState = UIController::State::None;
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->LeavePlayState();
     if (sttTarget) sttTarget->SetActive(false);
     if (Tutorial) Tutorial->SetActive(false);
     if (Lvme) {
@@ -412,7 +412,7 @@ void DragHand::Thua() {
     if (rdMe) rdMe->SetVelocity({0, 0, 0});
     Utility::Delay(
         [] {
-            if (GameController::instance) GameController::instance->DoLose();
+            if (LevelFlow* gc = LevelFlow::Current()) gc->DoLose();
         },
         0.5f);
 

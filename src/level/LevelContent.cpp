@@ -1,6 +1,6 @@
 #include "level/LevelContent.h"
 
-#include "game/TaskUtil.h"
+#include "gamecore/TaskUtil.h"
 #include "level/CatchPose.h"
 #include "level/LevelSound.h"
 #include "level/handHint.h"

@@ -1,6 +1,6 @@
 #include "level/TargetEffect.h"
 
-#include "game/TaskUtil.h"
+#include "gamecore/TaskUtil.h"
 #include "level/DragHand.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/Log.h"

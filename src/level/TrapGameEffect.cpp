@@ -1,7 +1,7 @@
 #include "level/TrapGameEffect.h"
 
-#include "game/GameController.h"
-#include "game/Utility.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/Utility.h"
 #include "level/LevelContent.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/Log.h"
@@ -141,8 +141,7 @@ Routine TrapGameEffect::PlayactiveContrac() {
 Routine TrapGameEffect::TrapScale() {
     while (true) {
         bool won = false;
-        if (GameController::instance && GameController::instance->currentLevel)
-            won = GameController::instance->currentLevel->isWin;
+        if (LevelFlow* game = LevelFlow::Current()) won = game->LevelWon();
         float to = (transform()->localScale().x != 0.0f || won) ? 0.0f : ScaleToTrap;
         Tweens::Scale(transform(), to, 1.0f);
         co_await WaitSeconds(speed);

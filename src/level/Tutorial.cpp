@@ -1,6 +1,6 @@
 #include "level/Tutorial.h"
 
-#include "game/TaskUtil.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"

@@ -3,10 +3,8 @@
 #include <string>
 
 #include "audio/SoundManager.h"
-#include "game/GameController.h"
-#include "game/GamePlay.h"
-#include "game/SectionSettings.h"
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Sprite.h"
 #include "platform/tween/Tween.h"
@@ -55,8 +53,8 @@ void ItemLevel::UpdateUI() {
 void ItemLevel::UpdateItem() {
     SetActive(iconProcessing, false);
     const int last = SectionSettings::LastLevel();
-    GameController* gc = GameController::instance;
-    const bool beforeLast = gc && gc->playBeforeLastLevel;
+    LevelFlow* gc = LevelFlow::Current();
+    const bool beforeLast = gc && gc->PlaysBeforeLastLevel();
     const bool passed = ID < last || (ID == last && ID == SectionSettings::TotalLevel && !beforeLast);
     Image* bg = bgImage;
     Button* b = button;
@@ -110,19 +108,19 @@ void ItemLevel::OnLevelButtonClick() {
         return;
     }
     if (SoundManager* sm = SoundManager::instance) sm->PlayAudioClip(sm->choiceLevel);
-    UIController* ui = UIController::instance;
+    ScreenFlow* ui = ScreenFlow::Current();
     if (!ui) return;
     const int id = ID;
     ui->StartFadeScreen([id] {
-        UIController* ui = UIController::instance;
-        GameController* gc = GameController::instance;
+        ScreenFlow* ui = ScreenFlow::Current();
+        LevelFlow* gc = LevelFlow::Current();
         if (!ui || !gc) return;
         if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicGamePlay);
-        if (GamePlay* hud = ui->gamePlay) hud->OnOpen();
+        ui->OpenHud();
         // The number checked is the level played before this one.
         gc->ShowInterstitialPastLevel3(InterstitialPosition::LoadLevel);
         gc->LoadLevel(id);
-        if (ListLevel* list = ui->listLevel) list->OnClose();
+        ui->CloseLevelList();
     });
 }
 

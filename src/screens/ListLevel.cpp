@@ -1,10 +1,9 @@
 #include "screens/ListLevel.h"
 
 #include "audio/SoundManager.h"
-#include "game/GameController.h"
-#include "game/SectionSettings.h"
-#include "game/TaskUtil.h"
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/SectionSettings.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/Templates.h"
 #include "platform/render/Sprite.h"
@@ -77,15 +76,15 @@ void ListLevel::UpdateUI() {
 void ListLevel::OnOpen(bool scrollToLast) {
     if (GameObject* c = container) c->SetActive(true);
     Init();
-    UIController* ui = UIController::instance;
-    if (ui && ui->backgroundObj) ui->backgroundObj->SetActive(true);
+    ScreenFlow* ui = ScreenFlow::Current();
+    if (ui) ui->ShowBackground();
     ResetZoomSetting();
     OnChangeValue();
-    if (ui) ui->currentState = UIController::State::None;
+    if (ui) ui->LeavePlayState();
     if (RectTransform* r = RectOf(levelUIContainer)) LayoutRebuilder::ForceRebuildLayoutImmediate(r);
 
-    GameController* gc = GameController::instance;
-    int n = scrollToLast ? SectionSettings::TotalLevel : (gc ? gc->currentLevelID : 1);
+    LevelFlow* gc = LevelFlow::Current();
+    int n = scrollToLast ? SectionSettings::TotalLevel : (gc ? gc->CurrentLevelId() : 1);
     if (GameObject* parent = levelUIContainer) {
         Transform* content = parent->transform();
         // A level number from a damaged store still opens the list, at its nearest end.

@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "audio/SoundManager.h"
-#include "crosspromo/CrossAdsEvent.h"
-#include "game/GameController.h"
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/reflect/Reflect.h"
 #include "services/Bridge.h"
@@ -21,11 +19,6 @@ LQ_REFLECT(LosePopup) {
         .method("OnClose", &LosePopup::OnClose)
         .method("OnClickReplayLevel", &LosePopup::OnClickReplayLevel)
         .method("OnClickNextLevel", &LosePopup::OnClickNextLevel);
-}
-
-CrossAdsEvent* LosePopup::CrossAdsSlot() const {
-    UIController* ui = UIController::instance;
-    return ui ? ui->crossAdsLosePopup.get() : nullptr;
 }
 
 void LosePopup::OnOpen() {
@@ -47,7 +40,7 @@ void LosePopup::OnClose() {
 }
 
 void LosePopup::OnClickReplayLevel() {
-    ReplayUnderFade(&GameController::RePlayOnLose);
+    ReplayUnderFade(&LevelFlow::RePlayOnLose);
 }
 
 void LosePopup::OnClickNextLevel() {
@@ -66,9 +59,9 @@ void LosePopup::OnClickNextLevel() {
 }
 
 void LosePopup::OnSkipGranted() {
-    GameController* gc = GameController::instance;
-    if (!gc || !UIController::instance) return;
-    gc->currentLevelID = GameController::StoreProgressPast(gc->currentLevelID);
+    LevelFlow* gc = LevelFlow::Current();
+    if (!gc || !ScreenFlow::Current()) return;
+    gc->SkipPastCurrentLevel();
     NextLevelUnderFade();
 }
 

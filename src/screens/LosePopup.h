@@ -8,7 +8,8 @@ class LosePopup : public ResultPopup {
   public:
     LosePopup()
         : ResultPopup({"Try harder next time", "Don't give up", "You're almost got it",
-                       "Go on, you can do it!", "Do it again!", "Just a little harder"}) {}
+                       "Go on, you can do it!", "Do it again!", "Just a little harder"},
+                      false) {}
 
     Ref<SkeletonAnimation> oopsSkeleton;
 
@@ -19,8 +20,6 @@ class LosePopup : public ResultPopup {
     void OnClickNextLevel();
 
   protected:
-    CrossAdsEvent* CrossAdsSlot() const override;
-
   private:
     void OnSkipGranted();
 };

@@ -1,12 +1,9 @@
 #include "screens/ResultPopup.h"
 
 #include "audio/SoundManager.h"
-#include "crosspromo/CrossAdsEvent.h"
-#include "game/GameController.h"
-#include "game/GamePlay.h"
-#include "game/SectionSettings.h"
-#include "game/TaskUtil.h"
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/SectionSettings.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/core/GameRandom.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/tween/Tween.h"
@@ -15,7 +12,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "screens/ListLevel.h"
 #include "services/RateController.h"
 #include "services/ShowAds.h"
 
@@ -82,13 +78,13 @@ void ResultPopup::ShowBody(Callback onShown, Callback onFramed) {
         this,
         [self] {
             if (ResultPopup* p = self)
-                if (CrossAdsEvent* slot = p->CrossAdsSlot()) slot->ShowCrossAds();
+                if (ScreenFlow* ui = ScreenFlow::Current()) ui->ShowCrossPromotion(p->winPopup_);
         },
         kExtrasDelay);
 }
 
 void ResultPopup::HideBody() {
-    if (CrossAdsEvent* slot = CrossAdsSlot()) slot->HideCrossAds();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->HideCrossPromotion(winPopup_);
     if (CanvasGroup* group = container) {
         Tweens::Kill(group);
         group->alpha = 0;
@@ -118,49 +114,49 @@ void ResultPopup::MoveLevelIntoFrame(Callback onScaled) {
 }
 
 void ResultPopup::LeaveUnderFade(bool closeFirst,
-                                 std::function<void(ResultPopup*, GameController&, UIController&)> then) {
-    UIController* ui = UIController::instance;
+                                 std::function<void(ResultPopup*, LevelFlow&, ScreenFlow&)> then) {
+    ScreenFlow* ui = ScreenFlow::Current();
     if (!ui) return;
     leaving_ = true;
     Ref<ResultPopup> self(this);
     ui->StartFadeScreen([self, closeFirst, then = std::move(then)] {
         if (ResultPopup* p = self; p && closeFirst) p->OnClose();
-        UIController* ui = UIController::instance;
-        GameController* gc = GameController::instance;
+        ScreenFlow* ui = ScreenFlow::Current();
+        LevelFlow* gc = LevelFlow::Current();
         if (gc && ui) then(self.get(), *gc, *ui);
     });
 }
 
 void ResultPopup::OnClickHome() {
-    LeaveUnderFade(false, [](ResultPopup* p, GameController& gc, UIController& ui) {
+    LeaveUnderFade(false, [](ResultPopup* p, LevelFlow& gc, ScreenFlow& ui) {
         gc.DestroyLevel();
         gc.ShowInterstitialPastLevel3(InterstitialPosition::BackToMainMenu);
         if (p) p->OnClose();
-        if (ListLevel* list = ui.listLevel) list->OnOpen(false);
+        ui.OpenLevelList(false);
         if (SoundManager* sm = SoundManager::instance) sm->PlayBackgroundSound(sm->listMusicSelectLevel);
     });
 }
 
-void ResultPopup::ReplayUnderFade(void (GameController::*replay)()) {
-    LeaveUnderFade(true, [replay](ResultPopup*, GameController& gc, UIController& ui) {
+void ResultPopup::ReplayUnderFade(void (LevelFlow::*replay)()) {
+    LeaveUnderFade(true, [replay](ResultPopup*, LevelFlow& gc, ScreenFlow& ui) {
         (gc.*replay)();
         gc.ShowInterstitialPastLevel3(InterstitialPosition::NextButtonClick);
-        if (GamePlay* hud = ui.gamePlay) hud->OnOpen();
+        ui.OpenHud();
     });
 }
 
 void ResultPopup::NextLevelUnderFade() {
-    LeaveUnderFade(true, [](ResultPopup*, GameController& gc, UIController& ui) {
-        if (gc.currentLevelID != SectionSettings::TotalLevel || gc.playBeforeLastLevel) {
+    LeaveUnderFade(true, [](ResultPopup*, LevelFlow& gc, ScreenFlow& ui) {
+        if (gc.CurrentLevelId() != SectionSettings::TotalLevel || gc.PlaysBeforeLastLevel()) {
             gc.NextLevel();
             gc.ShowInterstitialPastLevel3(InterstitialPosition::NextButtonClick);
-            if (GamePlay* hud = ui.gamePlay) hud->OnOpen();
+            ui.OpenHud();
         } else {
             // The last level is done: the game starts over from the list.
-            gc.currentLevelID = 1;
+            gc.SetCurrentLevelId(1);
             gc.DestroyLevel();
             SectionSettings::SetCurrentLevel(1);
-            if (ListLevel* list = ui.listLevel) list->OnOpen(true);
+            ui.OpenLevelList(true);
         }
     });
 }

@@ -9,9 +9,8 @@
 
 namespace lq {
 
-class CrossAdsEvent;
-class GameController;
-class UIController;
+class LevelFlow;
+class ScreenFlow;
 
 /// What the win and the lose popup have in common: the panel that fades in, its buttons' entrance,
 /// the next button held back for a second, a random title, the played level shrunk into the
@@ -38,9 +37,9 @@ class ResultPopup : public Component {
     static void ReflectBase();
 
   protected:
-    explicit ResultPopup(std::vector<std::string> titles) : tittleRandoms(std::move(titles)) {}
-    /// This popup's cross-promotion slot (null when the scene has none).
-    virtual CrossAdsEvent* CrossAdsSlot() const = 0;
+    /// `winPopup`: which of the two cross-promotion slots is this popup's.
+    ResultPopup(std::vector<std::string> titles, bool winPopup)
+        : tittleRandoms(std::move(titles)), winPopup_(winPopup) {}
 
     /// Activates the popup and starts the shared body. `onShown` runs when the panel has faded
     /// in, `onFramed` when the level has shrunk into the frame; either may be empty.
@@ -48,20 +47,20 @@ class ResultPopup : public Component {
     /// Hides the shared body: the cross promotion, the panel, the buttons (the popup stays active).
     void HideBody();
     /// Under the screen fade: closes the popup and plays the level again with `replay`.
-    void ReplayUnderFade(void (GameController::*replay)());
+    void ReplayUnderFade(void (LevelFlow::*replay)());
     /// Under the screen fade: closes the popup and goes on to the next level; once the last level
     /// is done, to the level list and level 1 again.
     void NextLevelUnderFade();
 
     /// A way out was taken: a late reward or click must not act on this popup any more.
     bool leaving_ = false;
+    const bool winPopup_;
 
   private:
     void MoveLevelIntoFrame(Callback onScaled);
     /// Under the screen fade: closes the popup first when `closeFirst`, then runs `then` with the
     /// popup (null once it is gone) while the game is still there.
-    void LeaveUnderFade(bool closeFirst,
-                        std::function<void(ResultPopup*, GameController&, UIController&)> then);
+    void LeaveUnderFade(bool closeFirst, std::function<void(ResultPopup*, LevelFlow&, ScreenFlow&)> then);
 };
 
 } // namespace lq

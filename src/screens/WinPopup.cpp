@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "audio/SoundManager.h"
-#include "crosspromo/CrossAdsEvent.h"
-#include "game/GameController.h"
-#include "game/SectionSettings.h"
-#include "game/TaskUtil.h"
-#include "game/Toast.h"
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/SectionSettings.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/reflect/Reflect.h"
+#include "screens/Toast.h"
 #include "share/ImageCapturing.h"
 
 namespace lq {
@@ -35,11 +33,6 @@ constexpr float kNextIdleDelay = 1.5f;
 constexpr float kCaptureDelay = 0.05f;
 } // namespace
 
-CrossAdsEvent* WinPopup::CrossAdsSlot() const {
-    UIController* ui = UIController::instance;
-    return ui ? ui->crossAdsWinPopup.get() : nullptr;
-}
-
 void WinPopup::OnOpen() {
     // The sound picks its clip before the body picks its title.
     SoundManager* sm = SoundManager::instance;
@@ -52,9 +45,9 @@ void WinPopup::OnOpen() {
     });
 
     // The win was stored when it was granted; this only catches an opening without one.
-    if (GameController* gc = GameController::instance) {
+    if (LevelFlow* gc = LevelFlow::Current()) {
         gc->RecordWin();
-        gc->currentLevelID = std::clamp(gc->currentLevelID + 1, 0, int(SectionSettings::TotalLevel));
+        gc->SetCurrentLevelId(std::clamp(gc->CurrentLevelId() + 1, 0, int(SectionSettings::TotalLevel)));
     }
 
     if (SkeletonAnimation* ske = nextSkeleton) ske->SetAnimation(0, "off", true);
@@ -71,32 +64,30 @@ void WinPopup::OnClose() {
     for (auto& fx : fxWin)
         if (GameObject* g = fx) g->SetActive(false);
     HideBody();
-    UIController* ui = UIController::instance;
-    if (ui && ui->captureCanvas) ui->captureCanvas->SetActive(false);
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->SetCaptureCanvasActive(false);
     gameObject()->SetActive(false);
 }
 
 void WinPopup::OnClickReplayLevel() {
-    ReplayUnderFade(&GameController::RePlayOnWin);
+    ReplayUnderFade(&LevelFlow::RePlayOnWin);
 }
 
 void WinPopup::OnClickShareButton() {
-    UIController* ui = UIController::instance;
-    if (ui && ui->captureCanvas) ui->captureCanvas->SetActive(true);
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->SetCaptureCanvasActive(true);
     // The share sheet of a desktop saves a copy: say where, or that nothing was saved.
-    if (GameController* gc = GameController::instance; gc && gc->imageCapturing)
-        gc->imageCapturing->onShared = [](bool shared, const std::string& savedPath) {
+    if (LevelFlow* gc = LevelFlow::Current())
+        gc->SetShareListener([](bool shared, const std::string& savedPath) {
             if (!shared)
                 Toast::Show("The picture could not be shared");
             else if (!savedPath.empty())
                 Toast::Show("Saved to " + savedPath);
             else
                 Toast::Show("Shared");
-        };
+        });
     TaskUtil::Delay(
         this,
         [] {
-            if (GameController* gc = GameController::instance) gc->CapturePose2WhenWin();
+            if (LevelFlow* gc = LevelFlow::Current()) gc->CapturePose2WhenWin();
         },
         kCaptureDelay);
 }

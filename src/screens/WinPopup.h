@@ -7,7 +7,8 @@ namespace lq {
 class WinPopup : public ResultPopup {
   public:
     WinPopup()
-        : ResultPopup({"Perfect!", "Whoo-hoo!", "Cheer up!", "Congratulation!", "Excellent!", "Goal!"}) {}
+        : ResultPopup({"Perfect!", "Whoo-hoo!", "Cheer up!", "Congratulation!", "Excellent!", "Goal!"},
+                      true) {}
 
     Ref<SkeletonAnimation> nextSkeleton;
     std::vector<Ref<GameObject>> fxWin;
@@ -19,7 +20,6 @@ class WinPopup : public ResultPopup {
     void OnClickShareButton();
 
   protected:
-    CrossAdsEvent* CrossAdsSlot() const override;
 };
 
 } // namespace lq

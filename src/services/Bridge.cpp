@@ -1,7 +1,7 @@
 #include "services/Bridge.h"
 
 #include "crosspromo/KScrossinstall.h"
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/net/OpenURL.h"
@@ -104,13 +104,13 @@ void Bridge::ShowReward(Callback e) {
 
 void Bridge::ShowBanner() {
     Log::Info("Show banner");
-    if (UIController* ui = UIController::instance) ui->ShowWhiteImage();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->ShowWhiteImage();
     if (ShowAds* ads = ShowAds::Instance()) ads->showBanner();
 }
 
 void Bridge::HideBanner() {
     Log::Info("Hide banner");
-    if (UIController* ui = UIController::instance) ui->HideWhiteImage();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->HideWhiteImage();
     if (ShowAds* ads = ShowAds::Instance()) ads->hideBanner();
 }
 

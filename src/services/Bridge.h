@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
+#include "gamecore/ActionQueue.h"
 #include "platform/Forward.h"
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
-#include "services/ActionQueue.h"
 #include "services/ShowAds.h"
 
 namespace lq {

@@ -1,6 +1,6 @@
 #include "services/LoadingAdsPopup.h"
 
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
 #include "platform/reflect/Reflect.h"
 #include "services/Bridge.h"
 
@@ -30,7 +30,7 @@ void LoadingAdsPopup::OnOpen() {
     if (GameObject* go = Loadding) go->SetActive(true);
     if (GameObject* go = Novideo) go->SetActive(false);
     if (Bridge* b = Bridge::instance()) b->ReloadVideo();
-    if (UIController* ui = UIController::instance) ui->FadeInPanelForLoading();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->FadeInPanelForLoading();
 }
 
 void LoadingAdsPopup::CheckVideoAds() {
@@ -77,7 +77,7 @@ void LoadingAdsPopup::OnClose() {
 
 Routine LoadingAdsPopup::delayClose() {
     co_await WaitSeconds(0.25f);
-    if (UIController* ui = UIController::instance) ui->FadeOutPanel();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->FadeOutPanel();
     isOpen = false; // before the deactivation below ends this routine
     gameObject()->SetActive(false);
 }

@@ -1,8 +1,8 @@
 #include "services/RateController.h"
 
-#include "game/BoolStore.h"
-#include "game/GameController.h"
-#include "game/TaskUtil.h"
+#include "gamecore/BoolStore.h"
+#include "gamecore/GameFlow.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "services/RatePopup.h"
@@ -43,9 +43,9 @@ void RateController::OnDestroy() {
 }
 
 void RateController::CheckRateStatus() {
-    GameController* gc = GameController::instance;
+    LevelFlow* gc = LevelFlow::Current();
     if (!gc) return;
-    const int level = gc->currentLevelID;
+    const int level = gc->CurrentLevelId();
     if (level != 6 && level != 16 && level != 51) return;
     if (RateLevel() >= level - 1) return;
     if (HasRate()) return;

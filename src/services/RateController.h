@@ -23,7 +23,7 @@ class RateController : public Component {
 
     void Awake() override;
     void OnDestroy() override;
-    /// Reads GameController::instance's currentLevelID; shows the popup 0.25 s later when due.
+    /// Reads the current level number (LevelFlow); shows the popup 0.25 s later when due.
     void CheckRateStatus();
     /// Opens ratePopup 0.25 s from now (a routine on this component).
     void ShowRatePopup();

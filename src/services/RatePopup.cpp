@@ -1,6 +1,6 @@
 #include "services/RatePopup.h"
 
-#include "game/UIController.h"
+#include "gamecore/GameFlow.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/tween/Tween.h"
 #include "services/Bridge.h"
@@ -20,7 +20,7 @@ LQ_REFLECT(RatePopup) {
 void RatePopup::OnOpen() {
     gameObject()->SetActive(true);
     if (GameObject* panel = container) Tweens::Scale(panel->transform(), 1.0f, 0.5f).SetEase(Ease::OutBack);
-    if (UIController* ui = UIController::instance) ui->FadeInPanel();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->FadeInPanel();
 }
 
 void RatePopup::Show() {
@@ -28,7 +28,7 @@ void RatePopup::Show() {
 }
 
 void RatePopup::OnClose() {
-    if (UIController* ui = UIController::instance) ui->FadeOutPanel();
+    if (ScreenFlow* ui = ScreenFlow::Current()) ui->FadeOutPanel();
     if (GameObject* panel = container) {
         Tweens::Kill(panel->transform()); // a pop-in still running would undo the reset
         panel->transform()->SetLocalScale({0, 0, 0});

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "gamecore/ActionQueue.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/ServicePlatform.h"
 #include "platform/services/Task.h"
-#include "services/ActionQueue.h"
 #include "services/GlobalVariable.h"
 
 namespace lq {

@@ -2,23 +2,15 @@
 #include <memory>
 #include <vector>
 
+#include "gamecore/ActionQueue.h"
+#include "gamecore/InterstitialPosition.h"
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
-#include "services/ActionQueue.h"
 
 namespace lq {
 
 class AdNetwork;
 
-/// The moment at which a caller asks for an interstitial. Only logged; pacing ignores it.
-enum class InterstitialPosition : int {
-    LoadLevel = 0,
-    NextButtonClick = 1,
-    ShowWinPopup = 2,
-    BackButtonClick = 3,
-    BackToMainMenu = 4,
-    ShowLosePopup = 5,
-};
 /// "LoadLevel", "NextButtonClick"…; "InterstitialPosition(N)" for a value outside the enumeration.
 const char* InterstitialPositionName(InterstitialPosition p);
 

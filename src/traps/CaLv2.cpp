@@ -1,6 +1,6 @@
 #include "traps/CaLv2.h"
 
-#include "game/TaskUtil.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/Reflect.h"

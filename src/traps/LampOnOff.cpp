@@ -1,6 +1,6 @@
 #include "traps/LampOnOff.h"
 
-#include "game/Utility.h"
+#include "gamecore/Utility.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/Reflect.h"

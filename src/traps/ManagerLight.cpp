@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "game/GameController.h"
+#include "gamecore/GameFlow.h"
 #include "level/DragHand.h"
-#include "level/InsOutline.h"
 #include "level/LevelContent.h"
 #include "level/TrapGame.h"
 #include "platform/core/Scene.h"
@@ -12,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/rope/Rope.h"
+#include "traps/InsOutline.h"
 
 namespace lq {
 
@@ -71,22 +71,22 @@ void ManagerLight::SetArmTexture(const std::shared_ptr<Texture>& texture) {
 void ManagerLight::UpdateSegments() {
     int n = transform()->childCount();
     if (n == chidSave) return;
-    GameController* gc = GameController::instance;
+    LevelFlow* gc = LevelFlow::Current();
     if (n > gioihan && n <= gioihan + kBand) {
         chekGioiHan = true;
-        if (gc) SetArmTexture(gc->handBorderTexture);
+        if (gc) SetArmTexture(gc->HandTexture(LevelFlow::HandLook::Border));
         isMaxPoint = true;
     } else if (n > gioihan + kBand) {
         // Far over the limit: cut the arm back to its first stretch, tied to the wrist again.
         if (ropeme) ropeme->SetEnabled(false);
         if (!piceStart) piceStart = SegmentAt(transform(), 0);
         if (piceStart && cotay) piceStart->back().SetAttached(cotay);
-        if (gc) SetArmTexture(gc->handNormalTexture);
+        if (gc) SetArmTexture(gc->HandTexture(LevelFlow::HandLook::Normal));
         for (int i = n - 1; i >= 2; --i)
             Scene::Destroy(transform()->GetChild(i)->gameObject());
         if (ropeme) ropeme->SetEnabled(true);
     } else {
-        if (isMaxPoint && gc) SetArmTexture(gc->handNormalTexture);
+        if (isMaxPoint && gc) SetArmTexture(gc->HandTexture(LevelFlow::HandLook::Normal));
         chekGioiHan = false;
         isMaxPoint = false;
     }

@@ -1,6 +1,6 @@
 #include "traps/MoveTrap.h"
 
-#include "game/TaskUtil.h"
+#include "gamecore/TaskUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"

@@ -1,6 +1,6 @@
 #include "traps/SmokeLv18.h"
 
-#include "game/Utility.h"
+#include "gamecore/Utility.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/SpriteRenderer.h"

@@ -13,7 +13,7 @@
 #include "app/Driver.h"
 #include "app/GameHost.h"
 #include "diagnostics/StorageNotice.h"
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/core/GameRandom.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioSource.h"

@@ -3,7 +3,6 @@
 #include "support/TestVideo.h"
 
 #include "crosspromo/AdsInfor.h"
-#include "crosspromo/CrossAdsEvent.h"
 #include "crosspromo/CrossAdsView.h"
 #include "crosspromo/KScrossinstall.h"
 #include "platform/audio/VideoPlayer.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/Bridge.h"
+#include "services/CrossAdsEvent.h"
 
 #include <filesystem>
 #include <set>

@@ -1,7 +1,7 @@
 // The in-level panel: back, hint and skip, gated by the screen state.
 #include "game/GamePlay.h"
-#include "game/SectionSettings.h"
 #include "game/ShellHarness.h"
+#include "gamecore/SectionSettings.h"
 #include "level/LevelContent.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/storage/PlayerPrefs.h"

@@ -1,7 +1,7 @@
 // Launch, level loading and the level's road to its popup, on the real main scene.
 #include "game/GamePlay.h"
-#include "game/SectionSettings.h"
 #include "game/ShellHarness.h"
+#include "gamecore/SectionSettings.h"
 #include "level/LevelContent.h"
 #include "platform/core/Time.h"
 #include "platform/storage/PlayerPrefs.h"

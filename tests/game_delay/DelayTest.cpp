@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/TaskUtil.h"
-#include "game/Utility.h"
+#include "gamecore/TaskUtil.h"
+#include "gamecore/Utility.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

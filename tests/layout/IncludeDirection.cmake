@@ -1,13 +1,12 @@
 # Checks which folder of src/ may include which: run with -DSRC=<src folder>.
 #
-# The engine layer (src/platform) never includes game code, and its modules include only modules
-# below them, in this order (lowest first). Game folders include the engine and the game folders
-# after them in this order; src/app (the program) may include everything.
+# The engine layer (src/platform) never includes game code. The two orders read in opposite ways:
+# ENGINE_ORDER lists the engine's modules lowest first, and a module includes only those before it;
+# GAME_ORDER lists the game's folders highest first, and a folder includes only those after it (the
+# controllers in game/ reach everything; the folders below reach them through gamecore/GameFlow.h).
+# Every game folder may include the engine; src/app (the program) may include everything.
 set(ENGINE_ORDER routine core reflect tween storage net physics render anim audio input rope ui services engine)
-set(GAME_ORDER game level traps screens audio services crosspromo share diagnostics)
-# Includes that still point up the game's order, each to be turned around; no new ones.
-set(GAME_BACK_EDGES level>game traps>game traps>level screens>game audio>game services>game
-  crosspromo>services)
+set(GAME_ORDER game traps level screens audio services crosspromo share diagnostics gamecore)
 
 function(folder_of path out)
   if(path MATCHES "^platform/([^/]+)/")
@@ -52,12 +51,11 @@ foreach(file ${files})
     else()
       list(FIND GAME_ORDER ${from} fi)
       list(FIND GAME_ORDER ${to} ti)
-      list(FIND GAME_BACK_EDGES "${from}>${to}" known)
       if(to STREQUAL "app")
         set(bad "game code includes the program")
       elseif(fi LESS 0 OR ti LESS 0)
         set(bad "game folder not in the include order")
-      elseif(ti LESS fi AND known LESS 0)
+      elseif(ti LESS fi)
         set(bad "a game folder includes one before it")
       endif()
     endif()

@@ -1,6 +1,6 @@
 #include "HandRigSupport.h"
 
-#include "level/InsOutline.h"
+#include "traps/InsOutline.h"
 #include "traps/ManagerLight.h"
 
 using namespace lq;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/GameController.h"
-#include "game/SectionSettings.h"
 #include "game/ShellHarness.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/render/Sprite.h"
 #include "platform/storage/PlayerPrefs.h"

@@ -1,8 +1,8 @@
 // Full-screen ads as a player meets them: how often the stand-in network's defaults show one, and
 // that none covers a popup's opening or the rating request.
 #include "game/GameController.h"
-#include "game/SectionSettings.h"
 #include "game/ShellHarness.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "services/Bridge.h"
 #include "services/GlobalVariable.h"

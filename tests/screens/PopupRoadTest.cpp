@@ -1,8 +1,8 @@
 // A level's ending, the result popups, progress and the buttons behind the screen fade.
 #include "game/GameController.h"
 #include "game/GamePlay.h"
-#include "game/SectionSettings.h"
 #include "game/ShellHarness.h"
+#include "gamecore/SectionSettings.h"
 #include "level/LevelContent.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/storage/PlayerPrefs.h"

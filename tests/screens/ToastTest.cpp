@@ -4,11 +4,11 @@
 
 #include "game/GameController.h"
 #include "game/ShellHarness.h"
-#include "game/Toast.h"
 #include "platform/services/Services.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Settings.h"
+#include "screens/Toast.h"
 
 namespace lq {
 namespace {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "services/ActionQueue.h"
+#include "gamecore/ActionQueue.h"
 #include "services/Bridge.h"
 #include "services/ShowAds.h"
 

@@ -1,5 +1,5 @@
-#include "game/SectionSettings.h"
-#include "game/BoolStore.h"
+#include "gamecore/SectionSettings.h"
+#include "gamecore/BoolStore.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "storage/StorageTestSupport.h"

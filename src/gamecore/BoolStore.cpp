@@ -1,4 +1,4 @@
-#include "game/BoolStore.h"
+#include "gamecore/BoolStore.h"
 
 #include "platform/storage/PlayerPrefs.h"
 

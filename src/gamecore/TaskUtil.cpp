@@ -1,4 +1,4 @@
-#include "game/TaskUtil.h"
+#include "gamecore/TaskUtil.h"
 
 namespace lq {
 

@@ -1,4 +1,4 @@
-#include "game/Utility.h"
+#include "gamecore/Utility.h"
 
 namespace lq {
 

@@ -1,6 +1,6 @@
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 
-#include "game/BoolStore.h"
+#include "gamecore/BoolStore.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace lq {

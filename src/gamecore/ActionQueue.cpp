@@ -1,4 +1,4 @@
-#include "services/ActionQueue.h"
+#include "gamecore/ActionQueue.h"
 
 namespace lq {
 

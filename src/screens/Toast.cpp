@@ -1,4 +1,4 @@
-#include "game/Toast.h"
+#include "screens/Toast.h"
 
 #include "platform/reflect/Reflect.h"
 #include "platform/tween/Tween.h"

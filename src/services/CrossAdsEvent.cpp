@@ -1,4 +1,4 @@
-#include "crosspromo/CrossAdsEvent.h"
+#include "services/CrossAdsEvent.h"
 
 #include "platform/reflect/Reflect.h"
 #include "platform/ui/RectTransform.h"

@@ -1,4 +1,4 @@
-#include "level/InsOutline.h"
+#include "traps/InsOutline.h"
 
 #include "platform/reflect/Reflect.h"
 #include "platform/render/SpriteRenderer.h"
