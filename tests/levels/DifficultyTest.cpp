@@ -55,22 +55,42 @@ TEST(Difficulty, RoutesAreDrawnAgainUntilTheyGoRoundTheWall) {
     }
 }
 
-TEST(Difficulty, TheReportCountsTimedLevelsByChapter) {
-    std::vector<DifficultyFigures> f(3);
-    f[0] = {1, 20, 24, kSweepCount, kSweepCount}; // always wins: no timing
-    f[1] = {2, 3, 24, 5, kSweepCount};            // loses at some start delays
-    f[2] = {10, 0, 24, kSweepCount, kSweepCount}; // the house finale
+TEST(Difficulty, TheReportCountsTimedLevelsAndHazardsByTheRouteByChapter) {
+    std::vector<DifficultyFigures> f(4);
+    f[0] = {1, 20, 24, kSweepCount, kSweepCount, -1};    // always wins, nothing to dodge
+    f[1] = {2, 3, 24, 5, kSweepCount, 0.0f};             // loses at some start delays
+    f[2] = {10, 0, 24, kSweepCount, kSweepCount, 2.5f};  // the house finale, hazards far off
+    f[3] = {12, 0, 24, kSweepCount, kSweepCount, 0.75f}; // a hazard beside the route
     std::string text = DifficultyReport(f);
-    EXPECT_NE(text.find("level 2: random routes won 3 of 24, timing window 3.1 of 5.6 s\n"),
+    EXPECT_NE(text.find("level 2: random routes won 3 of 24, timing window 3.1 of 5.6 s, nearest hazard 0.0 "
+                        "from the hint path\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("level 1: random routes won 20 of 24, timing window 5.6 of 5.6 s, no hazard\n"),
               std::string::npos);
-    EXPECT_NE(text.find("level 1: random routes won 20 of 24, timing window 5.6 of 5.6 s\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("| kitchen | 1–2 | 48 % | 1 of 2 | 3 of 24 |"), std::string::npos) << text;
-    EXPECT_NE(text.find("| house | 3–10 | 0 % | 0 of 1 | 0 of 24 |"), std::string::npos) << text;
-    EXPECT_NE(text.find("1 of 3 levels need timing"), std::string::npos) << text;
+    EXPECT_NE(text.find("| kitchen | 1–2 | 48 % | 1 of 2 | 3 of 24 | 1 of 2 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("| house | 3–10 | 0 % | 0 of 1 | 0 of 24 | 0 of 1 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 of 4 levels need timing; from level 11 on, 1 of 1 have a hazard within 1.0"),
+              std::string::npos)
+        << text;
     std::string svg = DifficultyPlot(f);
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+TEST(Difficulty, PathToBoxDistance) {
+    struct Case {
+        std::vector<float> xy;
+        float want;
+    } cases[] = {
+        {{-3, 0, 3, 0}, 0.0f},                  // straight through the box
+        {{-3, 2, 3, 2}, 1.0f},                  // passes above it
+        {{-3, 3, -2, 3, -2, -3}, 1.0f},         // the second stretch passes beside it
+        {{3, 3, 4, 4}, std::hypot(2.0f, 2.0f)}, // nearest to its corner
+        {{0.5f, 0.5f}, 0.0f},                   // a lone point inside
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(PathBoxDistance(c.xy, -1, -1, 1, 1), c.want, 0.02f) << c.xy.size() << " " << c.xy[0];
 }
 
 } // namespace

@@ -125,6 +125,38 @@ bool PlayWon(int level, float delay, const std::vector<Vector2>* fixed, int rout
     return r.outcome == LevelRunner::Outcome::Won;
 }
 
+// The nearest hazard to the hint path, looked at every quarter second over the first 10 s (movers
+// come and go; a saw that waits before its first run comes by within that time).
+float HazardGap(int level) {
+    LevelRunner run;
+    std::vector<std::string> errors;
+    if (!run.Load(level, errors) || !run.hand()) return -1;
+    std::vector<Vector2> hint = HintBotPath(run);
+    if (hint.empty()) return -1;
+    std::vector<float> xy;
+    Vector2 s = run.hand()->transform()->position().xy();
+    xy.push_back(s.x);
+    xy.push_back(s.y);
+    for (Vector2 p : hint) {
+        xy.push_back(p.x);
+        xy.push_back(p.y);
+    }
+    float best = -1;
+    for (int step = 0; step <= 40; ++step) {
+        for (Collider* c : run.root()->GetComponentsInChildren<Collider>()) {
+            GameObject* go = c->gameObject();
+            if (!c->enabled() || (go->layer != kHazardLayer && go->layer != kReactiveLayer)) continue;
+            Bounds b = c->bounds();
+            Vector3 lo = b.min(), hi = b.max();
+            if (hi.x < -4.6f || lo.x > 4.6f || hi.y < -7.2f || lo.y > 6.6f) continue;
+            float d = PathBoxDistance(xy, lo.x, lo.y, hi.x, hi.y);
+            if (best < 0 || d < best) best = d;
+        }
+        run.Frames(15);
+    }
+    return best;
+}
+
 struct Chapter {
     int first, last;
     const char* name;
@@ -211,6 +243,38 @@ RandomRoute MakeRandomRoute(int level, int index, float sx, float sy, float tx, 
     return out;
 }
 
+float PathBoxDistance(const std::vector<float>& xy, float minX, float minY, float maxX, float maxY) {
+    auto pointDist = [&](float x, float y) {
+        float dx = std::max({minX - x, 0.0f, x - maxX}), dy = std::max({minY - y, 0.0f, y - maxY});
+        return std::hypot(dx, dy);
+    };
+    float best = xy.size() >= 2 ? pointDist(xy[0], xy[1]) : 0;
+    for (size_t i = 0; i + 3 < xy.size(); i += 2) {
+        float x0 = xy[i], y0 = xy[i + 1], x1 = xy[i + 2], y1 = xy[i + 3];
+        // Fine steps along the stretch: the distance to a box is convex along a line, and a hundredth
+        // of a unit is far below what the figure is read for.
+        int steps = std::max(1, int(std::hypot(x1 - x0, y1 - y0) / 0.01f));
+        for (int k = 0; k <= steps; ++k) {
+            float t = float(k) / float(steps);
+            best = std::min(best, pointDist(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+        }
+    }
+    return best;
+}
+
+std::string SweepString(int level, const std::vector<float>& delays) {
+    std::vector<Vector2> hint;
+    {
+        LevelRunner run;
+        std::vector<std::string> errors;
+        if (run.Load(level, errors)) hint = HintBotPath(run);
+    }
+    std::string out;
+    for (float d : delays)
+        out += !hint.empty() && PlayWon(level, d, &hint, 0) ? 'W' : 'L';
+    return out;
+}
+
 DifficultyFigures MeasureDifficulty(int level, int routes) {
     DifficultyFigures f;
     f.level = level;
@@ -228,24 +292,36 @@ DifficultyFigures MeasureDifficulty(int level, int routes) {
         f.sweepTried++;
         if (!hint.empty() && PlayWon(level, kSweepStep * float(i), &hint, 0)) f.sweepWon++;
     }
+    f.hazardGap = HazardGap(level);
     return f;
+}
+
+std::string DifficultyLine(const DifficultyFigures& f) {
+    return "level " + std::to_string(f.level) + ": random routes won " + std::to_string(f.routesWon) +
+           " of " + std::to_string(f.routesTried) + ", timing window " + Format("%.1f", f.window()) + " of " +
+           Format("%.1f", kSweepSpan) + " s, " +
+           (f.hazardGap < 0 ? std::string("no hazard")
+                            : Format("nearest hazard %.1f from the hint path", f.hazardGap));
 }
 
 std::string DifficultyReport(const std::vector<DifficultyFigures>& levels) {
     std::string out;
     for (auto& f : levels)
-        out += "level " + std::to_string(f.level) + ": random routes won " + std::to_string(f.routesWon) +
-               " of " + std::to_string(f.routesTried) + ", timing window " + Format("%.1f", f.window()) +
-               " of " + Format("%.1f", kSweepSpan) + " s\n";
-    out += "\n| chapter | levels | random routes won | timed levels | finale: random routes won |\n";
-    out += "|---|---|---|---|---|\n";
-    int won = 0, tried = 0, timed = 0;
+        out += DifficultyLine(f) + "\n";
+    out +=
+        "\n| chapter | levels | random routes won | timed levels | finale: random routes won | hazard on or "
+        "beside the hint path |\n";
+    out += "|---|---|---|---|---|---|\n";
+    int won = 0, tried = 0, timed = 0, late = 0, lateNear = 0;
+    for (auto& f : levels)
+        if (f.level >= 11) late++, lateNear += f.nearRoute() ? 1 : 0;
     for (const Chapter& c : kChapters) {
-        int w = 0, t = 0, tm = 0, n = 0;
+        int w = 0, t = 0, tm = 0, n = 0, near = 0;
         const DifficultyFigures* finale = nullptr;
         for (auto& f : levels) {
             if (f.level < c.first || f.level > c.last) continue;
             w += f.routesWon, t += f.routesTried, tm += f.timed() ? 1 : 0, ++n;
+            near += f.nearRoute() ? 1 : 0;
             if (f.level == c.last) finale = &f;
         }
         if (n == 0) continue;
@@ -255,11 +331,15 @@ std::string DifficultyReport(const std::vector<DifficultyFigures>& levels) {
                std::to_string(n) + " | " +
                (finale ? std::to_string(finale->routesWon) + " of " + std::to_string(finale->routesTried)
                        : "–") +
-               " |\n";
+               " | " + std::to_string(near) + " of " + std::to_string(n) + " |\n";
     }
     out += "\nall: random routes won " + std::to_string(won) + " of " + std::to_string(tried) +
            Format(" (%.0f %%)", tried ? 100.0 * won / tried : 0) + "; " + std::to_string(timed) + " of " +
-           std::to_string(levels.size()) + " levels need timing\n";
+           std::to_string(levels.size()) + " levels need timing";
+    if (late > 0)
+        out += "; from level 11 on, " + std::to_string(lateNear) + " of " + std::to_string(late) +
+               Format(" have a hazard within %.1f of the hint path", kBesideRoute);
+    out += "\n";
     return out;
 }
 
@@ -306,6 +386,10 @@ std::string DifficultyPlot(const std::vector<DifficultyFigures>& levels) {
                     X(f.level) + 1, top + ph - h, bw - 2, h);
         double y = top + ph - ph * f.window() / kSweepSpan;
         line += (line.empty() ? "" : " ") + Format("%.1f,%.1f", X(f.level) + bw / 2, y);
+        // A tick under the bar: a hazard lies on or beside the hint path.
+        if (f.nearRoute())
+            s += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"4\" fill=\"#c0392b\"/>\n",
+                        X(f.level) + 1, top + ph + 2, bw - 2);
         if (f.timed())
             s += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"#d9622b\"/>\n", X(f.level) + bw / 2,
                         y);
@@ -317,6 +401,9 @@ std::string DifficultyPlot(const std::vector<DifficultyFigures>& levels) {
         "<text x=\"%.1f\" y=\"18\" text-anchor=\"end\" fill=\"#d9622b\">line: timing window of the hint "
         "path (dots: levels that need timing)</text>\n",
         left + pw);
+    s += Format("<text x=\"%.1f\" y=\"%.1f\" fill=\"#c0392b\">red ticks: a hazard within %.1f of the hint "
+                "path</text>\n",
+                left, H - 8, kBesideRoute);
     s += "</svg>\n";
     return s;
 }

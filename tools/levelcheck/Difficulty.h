@@ -12,11 +12,24 @@ struct DifficultyFigures {
     int routesTried = 0; ///< random routes played
     int sweepWon = 0;    ///< start delays of the sweep at which the hint path won
     int sweepTried = 0;  ///< start delays of the sweep
+    /// How close the nearest hazard comes to the hint path (the arm's line from the hand through
+    /// its bends) in the level's first 10 s (its movers come and go); negative when it has none.
+    float hazardGap = -1;
     /// Seconds of the sweep's span in which the hint path wins (each delay stands for its share).
     float window() const;
     /// The hint path loses at some start delay and wins at others.
     bool timed() const { return sweepWon > 0 && sweepWon < sweepTried; }
+    /// A hazard lies on or beside the hint path.
+    bool nearRoute() const;
 };
+
+/// A hazard this close to the hint path lies on or beside the natural route (the hand's grab box
+/// touches hazards within about 0.6-0.9 of the arm's line on the way home).
+constexpr float kBesideRoute = 1.0f;
+
+inline bool DifficultyFigures::nearRoute() const {
+    return hazardGap >= 0 && hazardGap <= kBesideRoute;
+}
 
 /// Seconds between the start delays of the sweep, and how many there are (0, 0.7 … 5.6 s).
 constexpr float kSweepStep = 0.7f;
@@ -42,6 +55,16 @@ struct RandomRoute {
 RandomRoute MakeRandomRoute(int level, int index, float sx, float sy, float tx, float ty,
                             const std::vector<float>& hazards,
                             const std::function<bool(float, float, float, float)>& clear = {});
+
+/// The hint path won (W) or lost (L) set off after each of `delays` seconds.
+std::string SweepString(int level, const std::vector<float>& delays);
+
+/// How far the polyline through `xy` (x0 y0 x1 y1 …) comes to the box from (minX, minY) to
+/// (maxX, maxY); 0 when it crosses or touches it.
+float PathBoxDistance(const std::vector<float>& xy, float minX, float minY, float maxX, float maxY);
+
+/// One level's line of the report (without its line end).
+std::string DifficultyLine(const DifficultyFigures& f);
 
 /// The per-level lines, the table by chapter and the totals, as printed and as checked in.
 std::string DifficultyReport(const std::vector<DifficultyFigures>& levels);

@@ -16,6 +16,9 @@
 //                                     start delays 0, 0.7 … 5.6 s on each level; print how often
 //                                     each won and a table by chapter, and write them (and the
 //                                     curve as a picture) to the files given
+//   levelcheck --sweep [N …]          play the hint path set off after 0, 0.7 … 5.6 s and after the
+//                                     game bot's starts (3, 3.4, 3.8, 8 and 8.8 s) and print W or L
+//                                     for each (tuning a timed level)
 //   levelcheck --try N "x,y;…;target" [--shots DIR]
 //                                     play a finger route on level N and say how it ended
 //   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint, LQ_ROUTE_TRACE=1
@@ -326,8 +329,7 @@ int Difficulty(const std::vector<int>& levels, int routes, const std::string& re
     for (int n : levels) {
         all.push_back(MeasureDifficulty(n, routes));
         const DifficultyFigures& f = all.back();
-        std::printf("level %d: random routes won %d of %d, timing window %.1f of %.1f s\n", n, f.routesWon,
-                    f.routesTried, f.window(), kSweepSpan);
+        std::printf("%s\n", DifficultyLine(f).c_str());
         std::fflush(stdout);
     }
     std::string text = DifficultyReport(all);
@@ -338,6 +340,24 @@ int Difficulty(const std::vector<int>& levels, int routes, const std::string& re
     return ok ? 0 : 1;
 }
 
+// The win/lose string of each level's hint path over the sweep and over the game bot's starts.
+int Sweep(const std::vector<int>& levels) {
+    std::vector<float> sweep, bot = {3.0f, 3.4f, 3.8f, 8.0f, 8.8f};
+    for (int i = 0; i < kSweepCount; ++i)
+        sweep.push_back(kSweepStep * float(i));
+    int failed = 0;
+    for (int n : levels) {
+        std::string a = SweepString(n, sweep), b = SweepString(n, bot);
+        bool timed = a.find('W') != std::string::npos && a.find('L') != std::string::npos;
+        bool holds = a[0] == 'W' && b.find('L') == std::string::npos;
+        std::printf("lv%d: sweep 0-%.1f s %s, bot 3/3.4/3.8/8/8.8 s %s%s%s\n", n, kSweepSpan, a.c_str(),
+                    b.c_str(), timed ? ", timed" : "", holds ? "" : ", CONTRACT BROKEN");
+        std::fflush(stdout);
+        failed += holds ? 0 : 1;
+    }
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -345,7 +365,7 @@ int main(int argc, char** argv) {
     std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions";
     std::string report, plot;
     int record = 0, tryLevel = 0, routes = 40;
-    bool difficulty = false;
+    bool difficulty = false, sweep = false;
     std::string tryRoute;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -363,6 +383,8 @@ int main(int argc, char** argv) {
             g_delaySet = true;
         } else if (a == "--difficulty")
             difficulty = true;
+        else if (a == "--sweep")
+            sweep = true;
         else if (a == "--routes" && i + 1 < argc)
             routes = std::max(1, std::atoi(argv[++i]));
         else if (a == "--report" && i + 1 < argc)
@@ -375,7 +397,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n"
-                "       levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [N ...]\n");
+                "       levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [N ...]\n"
+                "       levelcheck --sweep [N ...]\n");
             return 2;
         }
     }
@@ -389,6 +412,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (difficulty) return Difficulty(levels, routes, report, plot);
+    if (sweep) return Sweep(levels);
     if (!shots.empty()) fs::create_directories(shots);
     ErrorCatcher errors;
     std::vector<std::string> breaches;

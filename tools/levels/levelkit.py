@@ -589,6 +589,31 @@ def saw_lane(L, name, y, cross_x, cross_t, leftward=False, speed=8.0, size=0.75)
          "duration": 0.6, "loops": -1, "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
 
 
+def saw_run(L, name, a, c, phase=0.0, speed=4.0, size=0.75):
+    """A saw that flies in from off the screen at `a` every 5 s, straight through `c`, and into the
+    furniture `c` ends in (or off the far edge): the slot it runs in is drawn from the room's edge to
+    `c`. It sets off `phase` seconds after the level opens, crosses at `speed` units a second and
+    spends the rest of its 5 s round out of sight, so the route it crosses is shut for a short spell
+    a watching player sees coming. Lay `c` just inside a wall, the lane across the last stretch to
+    the prize only. The saw runs behind the furniture."""
+    import math
+    dx, dy = c[0] - a[0], c[1] - a[1]
+    d = math.hypot(dx, dy)
+    ux, uy = dx / d, dy / d
+    # Off the screen the saw goes on from far away, so it keeps its speed with one 5 s round.
+    start = (c[0] - ux * speed * 5.0, c[1] - uy * speed * 5.0)
+    ang = math.degrees(math.atan2(dy, dx))
+    L.add(node(name + "Slot", pos=((a[0] + c[0]) / 2, (a[1] + c[1]) / 2), rot=ang, comps=[
+        sprite("sprites/traps/rail.svg", "Props", 0, size=(d, 0.3))]))
+    return L.add(node(name, pos=start, comps=[
+        tween("LocalMove", (c[0], c[1], 0), 5.0, loop_type="Restart", ease="Linear", frm=(start[0], start[1], 0),
+              delay=phase)], children=[
+        node("Saw", tag="Player", layer=HAZARD, scale=size, comps=[
+            sprite("sprites/traps/saw.svg", "Props", 1), circle(0.62, trigger=True), catch_pose("LoseHurt"),
+            {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 0.6, "loops": -1,
+             "loopType": "Restart", "ease": "Linear", "autoPlay": True}])]))
+
+
 def trap_prefab(name):
     return os.path.exists(os.path.join(RES, "prefabs", "traps", name + ".json"))
 

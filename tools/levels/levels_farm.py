@@ -211,6 +211,8 @@ def lv44():
     mouse_traps(L, "LowTraps", 0.0, -2.0, [(-0.3, 0, False, 0), (0.9, 0, True, 0), (2.6, 0, True, 0)])
     mouse_traps(L, "HighTraps", 0.0, 1.3, [(0.9, 0, False, 0), (-1.75, 0, True, 0), (-0.45, 0, True, 0)])
     L.post("Peg", -1.0, 3.3)
+    # A saw flies in from the left every 5 s and into the high shelf, across the way down to the jar.
+    saw_run(L, "Runner", (-4.57, 4.84), (-1.19, 0.82), phase=2.5)
     L.prop("Pumpkin", ART + "pumpkin.svg", 3.7, -1.7, order=0)
     L.prop("Barrel", ART + "barrel.svg", 3.5, -5.9, order=0)
     L.prop("Can", ART + "milk_can.svg", 1.4, -6.0, order=0)
@@ -267,6 +269,8 @@ def lv47():
     dog(L, "GapDog", -0.78, -1.05, flip=True)
     dog(L, "LedgeDog", 3.6, -0.25, flip=True)
     L.post("Hook", -2.2, 2.7)
+    # A saw flies in from the left every 5 s and into the shelf, across the way down to the basket.
+    saw_run(L, "Runner", (-4.57, 2.91), (-1.43, 0.27), phase=2.0)
     mouse_traps(L, "Traps", -2.2, 0.7, [(0, 0, True, 0), (-1.3, 0, False, 0), (4.9, -6.9, True, 0)])
     L.prop("Crate", ART + "barrel.svg", 3.7, -5.9, order=0)
     L.prop("Pumpkin", ART + "pumpkin.svg", 1.7, -6.1, order=0)
@@ -282,6 +286,8 @@ def lv48():
     L.wall("NestsLow", 1.65, -2.4, 5.7, 0.5)
     L.wall("NestsHigh", -1.15, -0.1, 6.7, 0.5)
     L.post("Perch", -0.6, 2.9)
+    # A saw flies in from the top left every 5 s and into the high nests, across the way to the egg.
+    saw_run(L, "Runner", (-4.57, 5.44), (-1.37, -0.10), phase=2.5)
     for name, x in (("HenA", 2.0), ("HenC", 3.85)):
         L.prop(name + "Nest", ART + "nest.svg", x, -1.95, order=0)
         animal(L, name, "hen", x, -1.6, 0.9, 0.55, centre=(0, -0.25))
@@ -336,6 +342,8 @@ def lv50():
     wake_up(L, "Dusk", [("Daisy", "lie"), ("Sheep", "sleep"), ("Rooster", "crow")])
     mouse_traps(L, "LoftTraps", -2.0, -2.5, [(0, 0, True, 0), (2.3, 3.4, True, 0), (3.45, 3.4, True, 0)])
     L.post("Hook", 1.0, 2.6)
+    # A saw flies in from the right every 5 s and into the high beam, across the way down to the tin.
+    saw_run(L, "Runner", (4.57, 4.50), (1.16, 0.44), phase=3.25)
     chick = animal(L, "Chick", "chick", 2.35, 1.0, 0, 0, anim="hop")
     chick["children"][0]["active"] = False
     L.add(node("Coins", pos=(2.85, 0.85), active=False, children=[

@@ -220,6 +220,8 @@ def lv56():
     L.prop("Gull", H + "gull.svg", -2.6, 3.2, order=0)
     show_prize(L, H + "spyglass.svg")
     L.target(H + "spyglass.svg", 2.05, -5.9, size=1.0, marker_dy=1.0)
+    # A saw flies in from the right every 5 s into the containers, across the way to the prize.
+    saw_run(L, "Runner", (4.58, -3.46), (0.93, -4.11), phase=4.75)
     return L
 
 
@@ -320,6 +322,8 @@ def lv60():
     L.prop("Gull", H + "gull.svg", -3.4, 1.6, order=0)
     show_prize(L, H + "ship_wheel.svg")
     L.target(H + "ship_wheel.svg", 3.7, -0.85, size=1.0, marker_dy=1.0)
+    # A saw flies in from the right every 5 s into the piling, across the way to the prize.
+    saw_run(L, "Runner", (4.57, 1.10), (2.68, -1.16), phase=3.5)
     return L
 
 

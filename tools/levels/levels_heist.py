@@ -199,6 +199,8 @@ def lv76():
     L.target("sprites/common/bag.svg", -2.7, -1.1, size=1.1,
              effect={"type": "TargetEffect", "target": "TARGET47", "targetTrue": True, "nbtargetWin": 3,
                      "Hand": "HandRig/Hand"})
+    # A saw flies in from the left every 5 s into the strongroom, across the way to the prize.
+    saw_run(L, "Runner", (-4.57, 4.74), (-0.68, 2.49), phase=2.9)
     return L
 
 
@@ -330,6 +332,8 @@ def lv80():
              effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True,
                      "objectShow": ["Siren1", "Siren2"], "objectOff": ["VaultLight"], "skeletonShow": [],
                      "skeletonOff": []})
+    # A saw drops from the top every 5 s into the vault floor, across the way to the prize.
+    saw_run(L, "Runner", (-0.30, 6.33), (-1.45, 3.18), phase=3.25)
     return L
 
 

@@ -181,6 +181,8 @@ def lv64():
     L.prop("Block", "sprites/ice/ice_block.svg", -3.4, 3.75, order=0, scale=0.8)
     L.target("sprites/common/crown.svg", -3.4, 4.75, marker_dy=0.95)
     second_pose(L, "seal")
+    # A saw drops from the top every 5 s into the floor, across the way to the prize.
+    saw_run(L, "Runner", (-0.78, 6.33), (-2.08, 2.75), phase=3.0)
     return finish(L)
 
 

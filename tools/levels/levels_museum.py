@@ -7,7 +7,7 @@ def lv11():
     guard."""
     L = Level(11, "museum")
     L.wall("Wall", 1.0, 0.5, 7.0, 0.5)
-    L.add(node("Saw", pos=(0.6, 4.5), tag="Player", layer=HAZARD, scale=0, comps=[
+    L.add(node("Saw", pos=(0.6, 3.8), tag="Player", layer=HAZARD, scale=0, comps=[
         sprite("sprites/traps/saw.svg", "Hazards", 0), circle(0.6, trigger=True),
         {"type": "TrapGameEffect", "trap": "TRAPSCALE", "speed": 1.2, "ScaleToTrap": 1.0},
         {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 1.0, "loops": -1,

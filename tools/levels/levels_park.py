@@ -256,6 +256,8 @@ def lv30():
     roses(L, "Roses", -1.9, -2.3)
     prize(L, "sprites/park/golden_duck.svg", 1.3, 3.35, size=1.1, marker_dy=1.3,
           effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Statue"})
+    # A saw drops from the top every 5 s into the high hedge, across the way to the prize.
+    saw_run(L, "Runner", (-0.06, 6.33), (-0.07, 0.58), phase=4.5)
     return L
 
 
