@@ -594,8 +594,8 @@ def saw_run(L, name, a, c, phase=0.0, speed=4.0, size=0.75):
     furniture `c` ends in (or off the far edge): the slot it runs in is drawn from the room's edge to
     `c`. It sets off `phase` seconds after the level opens, crosses at `speed` units a second and
     spends the rest of its 5 s round out of sight, so the route it crosses is shut for a short spell
-    a watching player sees coming. Lay `c` just inside a wall, the lane across the last stretch to
-    the prize only. The saw runs behind the furniture."""
+    a watching player sees coming, from the level's first seconds on. Lay `c` just inside a wall,
+    the lane across the last stretch to the prize only. The saw runs behind the furniture."""
     import math
     dx, dy = c[0] - a[0], c[1] - a[1]
     d = math.hypot(dx, dy)
@@ -605,13 +605,25 @@ def saw_run(L, name, a, c, phase=0.0, speed=4.0, size=0.75):
     ang = math.degrees(math.atan2(dy, dx))
     L.add(node(name + "Slot", pos=((a[0] + c[0]) / 2, (a[1] + c[1]) / 2), rot=ang, comps=[
         sprite("sprites/traps/rail.svg", "Props", 0, size=(d, 0.3))]))
-    return L.add(node(name, pos=start, comps=[
-        tween("LocalMove", (c[0], c[1], 0), 5.0, loop_type="Restart", ease="Linear", frm=(start[0], start[1], 0),
-              delay=phase)], children=[
-        node("Saw", tag="Player", layer=HAZARD, scale=size, comps=[
+
+    def blade():
+        return node("Saw", tag="Player", layer=HAZARD, scale=size, comps=[
             sprite("sprites/traps/saw.svg", "Props", 1), circle(0.62, trigger=True), catch_pose("LoseHurt"),
             {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 0.6, "loops": -1,
-             "loopType": "Restart", "ease": "Linear", "autoPlay": True}])]))
+             "loopType": "Restart", "ease": "Linear", "autoPlay": True}])
+
+    if phase > 0:
+        # The round already under way when the level opens: this saw is where the first one would
+        # be had it set off `phase` seconds before the start, and vanishes into the wall as the
+        # first one sets off, so a player sees the saw come by from the start.
+        first = (c[0] - ux * speed * phase, c[1] - uy * speed * phase)
+        L.add(node(name + "Early", pos=first, comps=[
+            tween("LocalMove", (c[0], c[1], 0), phase, loops=1, ease="Linear", frm=(first[0], first[1], 0))],
+            children=[node("Gone", comps=[tween("Scale", (0, 0, 1), 0.02, loops=1, ease="Linear", frm=(1, 1, 1),
+                                                delay=phase)], children=[blade()])]))
+    return L.add(node(name, pos=start, comps=[
+        tween("LocalMove", (c[0], c[1], 0), 5.0, loop_type="Restart", ease="Linear", frm=(start[0], start[1], 0),
+              delay=phase)], children=[blade()]))
 
 
 def trap_prefab(name):

@@ -180,7 +180,7 @@ def lv10():
     L.target("sprites/common/cake.svg", 0.5, 2.05, size=1.1,
              effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Plate"})
     # A saw flies down from the ceiling every 5 s into the shelf, across the way to the cake.
-    saw_run(L, "Runner", (-3.39, 6.33), (0.3, 0.05), phase=3.5)
+    saw_run(L, "Runner", (-3.39, 6.33), (0.3, 0.05), phase=4.5)
     # A knife juts from the wall beside the shelf's end: the way round it is narrow.
     L.add(tagged("WallKnife", "prefabs/Knife", -4.4, 0.3))
     return L
