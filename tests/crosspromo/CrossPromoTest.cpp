@@ -1,5 +1,5 @@
-#include "net/TestHttpServer.h"
-#include "services_game/ServicesFixture.h"
+#include "services/ServicesFixture.h"
+#include "support/TestHttpServer.h"
 #include "support/TestVideo.h"
 
 #include "crosspromo/AdsInfor.h"

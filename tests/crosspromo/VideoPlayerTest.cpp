@@ -1,4 +1,4 @@
-#include "services_game/ServicesFixture.h"
+#include "services/ServicesFixture.h"
 #include "support/TestVideo.h"
 
 #include "platform/audio/VideoPlayer.h"
