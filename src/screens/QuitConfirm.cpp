@@ -13,7 +13,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
-#include "platform/ui/Font.h"
 
 namespace lq {
 
@@ -112,33 +111,13 @@ int QuitConfirm::drawSortingLayer() const {
     return INT_MAX - 1; // above the game and its UI, below an ad
 }
 
-int QuitConfirm::drawSortingOrder() const {
-    return INT_MAX;
-}
-
-void QuitConfirm::DrawText(DrawContext& ctx, const std::string& text, int pixelSize, Vector2 centre,
-                           Color color) {
-    auto key = std::make_pair(text, pixelSize);
-    auto it = textCache_.find(key);
-    if (it == textCache_.end())
-        it = textCache_.emplace(key, Font::Render(text, pixelSize, true, Font::Layout{})).first;
-    Texture* tex = it->second.get();
-    if (!tex) return;
-    const float w = float(tex->width()), h = float(tex->height());
-    const Vector3 q[4] = {{centre.x - w / 2, centre.y - h / 2, 0},
-                          {centre.x + w / 2, centre.y - h / 2, 0},
-                          {centre.x + w / 2, centre.y + h / 2, 0},
-                          {centre.x - w / 2, centre.y + h / 2, 0}};
-    ctx.DrawQuad(tex, q, Rect(0, 0, 1, 1), color, DrawSpace::Screen);
-}
-
 void QuitConfirm::DrawButton(DrawContext& ctx, Rect r, Color fill, const std::string& label) {
     const float edge = std::max(2.0f, std::round(r.height * 0.06f));
     ctx.FillRect(r, kInk, DrawSpace::Screen);
     ctx.FillRect({r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge}, fill, DrawSpace::Screen);
     ctx.FillRect({r.x + edge, r.y + edge, r.width - 2 * edge, std::round(r.height * 0.18f)},
                  Color{0, 0, 0, 0.15f}, DrawSpace::Screen);
-    DrawText(ctx, label, std::max(10, int(r.height * 0.42f)), r.center(), Color::white());
+    overlayText.Draw(ctx, label, std::max(10, int(r.height * 0.42f)), true, r.center(), Color::white());
 }
 
 void QuitConfirm::Draw(DrawContext& ctx) {
@@ -151,8 +130,8 @@ void QuitConfirm::Draw(DrawContext& ctx) {
     } else {
         ctx.FillRect(p, Color{1, 0.96f, 0.9f, 1}, DrawSpace::Screen);
     }
-    DrawText(ctx, "Quit the game?", std::max(12, int(p.width * 0.085f)),
-             {p.center().x, p.y + p.height * 0.66f}, kInk);
+    overlayText.Draw(ctx, "Quit the game?", std::max(12, int(p.width * 0.085f)), true,
+                     {p.center().x, p.y + p.height * 0.66f}, kInk);
     DrawButton(ctx, QuitButtonRect(screen), Color{0.88f, 0.34f, 0.29f, 1}, "Quit");
     DrawButton(ctx, StayButtonRect(screen), Color{0.31f, 0.62f, 0.91f, 1}, "Stay");
 }

@@ -1,11 +1,10 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "platform/render/Drawable.h"
+#include "platform/ui/ScreenOverlay.h"
 
 namespace lq {
 
@@ -16,7 +15,7 @@ class Texture;
 /// buttons, Quit (ends the program) and Stay. While it shows it takes every press before the UI and
 /// the game read input, so nothing below it reacts. Put one on an object of the main scene (or call
 /// Ensure). Main thread only.
-class QuitConfirm : public Component, public Drawable {
+class QuitConfirm : public ScreenOverlay {
   public:
     QuitConfirm();
     ~QuitConfirm() override;
@@ -38,23 +37,17 @@ class QuitConfirm : public Component, public Drawable {
 
     void Awake() override;
 
-    // Drawable
-    GameObject* drawObject() const override { return gameObject(); }
+    // ScreenOverlay
     bool drawVisible() const override { return shown_ && isActiveAndEnabled(); }
     int drawSortingLayer() const override;
-    int drawSortingOrder() const override;
-    float drawZ() const override { return 0; }
-    bool DrawnBy(const Camera* camera) const override { return camera == nullptr; }
     void Draw(DrawContext& ctx) override;
 
     class InputGate;
 
   private:
-    void DrawText(DrawContext& ctx, const std::string& text, int pixelSize, Vector2 centre, Color color);
     void DrawButton(DrawContext& ctx, Rect r, Color fill, const std::string& label);
     bool shown_ = false;
     std::shared_ptr<Sprite> panel_;
-    std::map<std::pair<std::string, int>, std::shared_ptr<Texture>> textCache_;
 };
 
 } // namespace lq

@@ -13,7 +13,6 @@
 #include "platform/render/Texture.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Font.h"
 
 namespace lq {
 
@@ -131,28 +130,6 @@ int AdOverlayView::drawSortingLayer() const {
     return INT_MAX; // above every canvas and sprite
 }
 
-int AdOverlayView::drawSortingOrder() const {
-    return INT_MAX;
-}
-
-void AdOverlayView::DrawText(DrawContext& ctx, const std::string& text, int pixelSize, bool bold,
-                             Vector2 centre, Color color) {
-    auto key = std::make_pair(text + (bold ? "\x01" : ""), pixelSize);
-    auto it = textCache_.find(key);
-    if (it == textCache_.end()) {
-        if (textCache_.size() > 64) textCache_.clear(); // countdown texts change every second
-        it = textCache_.emplace(key, Font::Render(text, pixelSize, bold, Font::Layout{})).first;
-    }
-    Texture* tex = it->second.get();
-    if (!tex) return;
-    const float w = float(tex->width()), h = float(tex->height());
-    const Vector3 q[4] = {{centre.x - w / 2, centre.y - h / 2, 0},
-                          {centre.x + w / 2, centre.y - h / 2, 0},
-                          {centre.x + w / 2, centre.y + h / 2, 0},
-                          {centre.x - w / 2, centre.y + h / 2, 0}};
-    ctx.DrawQuad(tex, q, Rect(0, 0, 1, 1), color, DrawSpace::Screen);
-}
-
 void AdOverlayView::Draw(DrawContext& ctx) {
     LocalAdNetwork* ads = Network();
     if (!ads) return;
@@ -166,20 +143,20 @@ void AdOverlayView::Draw(DrawContext& ctx) {
         ctx.FillRect(r, Color{0.93f, 0.93f, 0.95f, 1}, DrawSpace::Screen);
         ctx.FillRect({r.x, banner.position == BannerPosition::Top ? r.y : r.yMax() - 2, r.width, 2},
                      Color{0.6f, 0.62f, 0.7f, 1}, DrawSpace::Screen);
-        DrawText(ctx, "Advertisement", int(r.height * 0.36f), false, r.center(),
-                 Color{0.25f, 0.27f, 0.35f, 1});
+        overlayText.Draw(ctx, "Advertisement", int(r.height * 0.36f), false, r.center(),
+                         Color{0.25f, 0.27f, 0.35f, 1});
     }
     if (overlay.kind == AdOverlay::Kind::None) return;
 
     ctx.FillRect({0, 0, screen.x, screen.y}, Color{0.06f, 0.07f, 0.1f, 0.97f}, DrawSpace::Screen);
     const int big = std::max(12, int(screen.x * 0.075f));
     const int small = std::max(10, int(screen.x * 0.045f));
-    DrawText(ctx, "Advertisement", big, true, {screen.x / 2, screen.y * 0.56f}, ink);
+    overlayText.Draw(ctx, "Advertisement", big, true, {screen.x / 2, screen.y * 0.56f}, ink);
     const int secondsLeft = int(std::ceil(std::max(0.0f, overlay.secondsLeft) - 1e-3f));
     if (overlay.kind == AdOverlay::Kind::Rewarded) {
         const std::string line =
             secondsLeft > 0 ? "Reward in " + std::to_string(secondsLeft) + " s" : "Reward earned";
-        DrawText(ctx, line, small, false, {screen.x / 2, screen.y * 0.48f}, ink);
+        overlayText.Draw(ctx, line, small, false, {screen.x / 2, screen.y * 0.48f}, ink);
     }
     const Rect close = CloseRectFor(screen);
     if (overlay.closeable) {
@@ -191,10 +168,10 @@ void AdOverlayView::Draw(DrawContext& ctx) {
             ctx.DrawSpriteQuad(*closeSprite_, q, Color::white(), DrawSpace::Screen);
         } else {
             ctx.FillRect(close, Color{0.9f, 0.28f, 0.23f, 1}, DrawSpace::Screen);
-            DrawText(ctx, "X", int(close.height * 0.6f), true, close.center(), ink);
+            overlayText.Draw(ctx, "X", int(close.height * 0.6f), true, close.center(), ink);
         }
     } else if (secondsLeft > 0) {
-        DrawText(ctx, std::to_string(secondsLeft), small, true, close.center(), ink);
+        overlayText.Draw(ctx, std::to_string(secondsLeft), small, true, close.center(), ink);
     }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "platform/render/Drawable.h"
+#include "platform/ui/ScreenOverlay.h"
 
 namespace lq {
 
@@ -20,7 +19,7 @@ struct BannerState;
 /// covers the screen every press is taken before the UI and the game read input: a press on the
 /// close control closes the ad, any other press is dropped; presses on the banner are dropped too.
 /// Put one on an object of the main scene (or call Ensure). Main thread only.
-class AdOverlayView : public Component, public Drawable {
+class AdOverlayView : public ScreenOverlay {
   public:
     AdOverlayView();
     ~AdOverlayView() override;
@@ -39,22 +38,15 @@ class AdOverlayView : public Component, public Drawable {
 
     void Awake() override;
 
-    // Drawable
-    GameObject* drawObject() const override { return gameObject(); }
+    // ScreenOverlay
     bool drawVisible() const override;
     int drawSortingLayer() const override;
-    int drawSortingOrder() const override;
-    float drawZ() const override { return 0; }
-    bool DrawnBy(const Camera* camera) const override { return camera == nullptr; }
     void Draw(DrawContext& ctx) override;
 
     /// Takes this frame's press when an ad covers the screen (runs before the UI's event system).
     class InputGate;
 
   private:
-    void DrawText(DrawContext& ctx, const std::string& text, int pixelSize, bool bold, Vector2 centre,
-                  Color color);
-    std::map<std::pair<std::string, int>, std::shared_ptr<Texture>> textCache_;
     std::shared_ptr<Sprite> closeSprite_;
 };
 

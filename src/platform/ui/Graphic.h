@@ -56,7 +56,9 @@ class Graphic : public Component {
 };
 
 /// The fields every graphic shares, for their registrations (registration order across files is
-/// not fixed, so graphics list these instead of naming a reflected base).
+/// not fixed, so graphics list these instead of naming a reflected base). Every graphic's table
+/// therefore opens alike (Image, Text, RawImage: the type, these fields, then its own); that likeness
+/// is the shape of a reflection table, not logic to share.
 template <class T> Reflect<T>& ReflectGraphicFields(Reflect<T>& r) {
     return r.field("color", static_cast<Color T::*>(&Graphic::color))
         .field("raycastTarget", static_cast<bool T::*>(&Graphic::raycastTarget));
