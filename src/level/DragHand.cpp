@@ -394,6 +394,14 @@ void DragHand::CheckMove() {
     }
 }
 
+void DragHand::CaughtBy(GameObject* trap) {
+    if (LevelContent* level = Lvme) {
+        level->NoteCaughtBy(trap);
+        level->modelClose = true;
+    }
+    Thua();
+}
+
 void DragHand::Thua() {
     if (Lvme && Lvme->BlockLv) return;
     if (ScreenFlow* ui = ScreenFlow::Current()) ui->LeavePlayState();

@@ -68,6 +68,9 @@ class DragHand : public Component {
 
     /// The lose sequence; does nothing once the level is decided (Lvme->BlockLv).
     void Thua();
+    /// `trap` caught the hero: it is noted as the catcher, the level ends in its second lose
+    /// variant, and the lose sequence runs.
+    void CaughtBy(GameObject* trap);
     void MoveAgaint();
     void SetTarget();
     void CheckMove();

@@ -1,7 +1,6 @@
 #include "traps/Cho162.h"
 
 #include "level/DragHand.h"
-#include "level/LevelContent.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -22,13 +21,7 @@ LQ_REFLECT(Cho162) {
 void Cho162::HitMe() {
     if (Check) return;
     if (sprme) sprme->SetEnabled(false);
-    if (hand) {
-        if (LevelContent* level = hand->Lvme) {
-            level->NoteCaughtBy(gameObject());
-            level->modelClose = true;
-        }
-        hand->Thua();
-    }
+    if (DragHand* h = hand) h->CaughtBy(gameObject());
     Check = true;
     for (auto& o : Show)
         if (o) o->SetActive(true);

@@ -1,7 +1,6 @@
 #include "traps/Cuasobang67.h"
 
 #include "level/DragHand.h"
-#include "level/LevelContent.h"
 #include "platform/reflect/Reflect.h"
 
 namespace lq {
@@ -20,13 +19,7 @@ LQ_REFLECT(Cuasobang67) {
 void Cuasobang67::HitMe() {
     if (Check) return;
     if (Show) Show->SetActive(true);
-    if (hand) {
-        if (LevelContent* level = hand->Lvme) {
-            level->NoteCaughtBy(gameObject());
-            level->modelClose = true;
-        }
-        hand->Thua();
-    }
+    if (DragHand* h = hand) h->CaughtBy(gameObject());
     Check = true;
     if (Off) Off->SetActive(false);
 }
