@@ -1,5 +1,7 @@
 #include "game/GamePlay.h"
 
+#include <functional>
+
 #include "audio/SoundManager.h"
 #include "game/GameController.h"
 #include "game/UIController.h"
@@ -32,6 +34,21 @@ bool Playing() {
     UIController* ui = UIController::instance;
     return ui && ui->currentState != UIController::State::None;
 }
+
+// Shows a rewarded video for the level played now; `granted` runs when the reward comes and that
+// level is still the loaded one.
+void RewardForThisLevel(std::function<void(GameController&, LevelContent&)> granted) {
+    Bridge* b = Bridge::instance();
+    GameController* gc = GameController::instance;
+    if (!b || !gc) return;
+    Ref<LevelContent> pressedOn = gc->currentLevel;
+    b->ShowReward([pressedOn, granted = std::move(granted)] {
+        GameController* gc = GameController::instance;
+        LevelContent* level = pressedOn;
+        if (!gc || !level || gc->currentLevel != level) return;
+        granted(*gc, *level);
+    });
+}
 } // namespace
 
 void GamePlay::OnOpen() {
@@ -63,37 +80,24 @@ void GamePlay::OnClickSelectLevel() {
 
 void GamePlay::OnClickSkipLevel() {
     if (!Playing()) return;
-    Bridge* b = Bridge::instance();
-    GameController* gc = GameController::instance;
-    if (!b || !gc) return;
     // The reward comes after a whole video: by then the level may have ended on its own or been
     // left. A second DoWin would open a second popup and advance progress twice.
-    Ref<LevelContent> pressedOn = gc->currentLevel;
-    b->ShowReward([pressedOn] {
-        GameController* gc = GameController::instance;
-        LevelContent* level = pressedOn;
-        if (!gc || !level || gc->currentLevel != level || level->BlockLv) return;
-        gc->DoWin();
-        level->OnSkipLevel();
+    RewardForThisLevel([](GameController& gc, LevelContent& level) {
+        if (level.BlockLv) return;
+        gc.DoWin();
+        level.OnSkipLevel();
     });
 }
 
 void GamePlay::OnClickWatchHintVideo() {
     if (!Playing()) return;
-    Bridge* b = Bridge::instance();
-    GameController* gc = GameController::instance;
-    if (!b || !gc) return;
-    Ref<LevelContent> pressedOn = gc->currentLevel;
-    b->ShowReward([pressedOn] {
+    // A hint bought for a level that has since been left has nothing to show.
+    RewardForThisLevel([](GameController& gc, LevelContent& level) {
         UIController* ui = UIController::instance;
-        GameController* gc = GameController::instance;
-        LevelContent* level = pressedOn;
-        // A hint bought for a level that has since been left has nothing to show.
-        if (!gc || !level || gc->currentLevel != level) return;
         if (ui && ui->hintObj) ui->hintObj->SetActive(false);
-        level->Hint(true);
+        level.Hint(true);
         if (SoundManager* sm = SoundManager::instance) sm->PlayAudioClip(sm->hintButton);
-        if (Bridge* br = Bridge::instance()) br->SendEventWatchHintLevel(gc->currentLevelID);
+        if (Bridge* br = Bridge::instance()) br->SendEventWatchHintLevel(gc.currentLevelID);
     });
 }
 
