@@ -1,11 +1,17 @@
-// Level-start hitch on the real game: loading a shipped level (template, capture copy, physics,
-// first draw with its art rasterised) in the headless game, against the 16.67 ms frame budget.
-// "Cold" is the first visit of a level in a run (its art not cached yet), "warm" a replay.
+// Level changes on the real game against the 16.67 ms frame budget, every frame drawn as in a
+// window. "Prepared" is the change a win makes: the next level's art is rasterised into the raster
+// cache on the worker while the popup shows, then the load under the fade; every frame of the
+// change counts (the one that starts the preparation, the load's, the three after it). "Unprepared"
+// loads a level straight away (the level list, a replay): load plus the frame that first draws it.
+// "First visit" starts from an empty raster cache (the first iteration rasterises every level's
+// art), "revisit" runs the levels again. Also counted: SVG rasterisations left to the main thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +19,8 @@
 #include "app/GameHost.h"
 #include "game/GameController.h"
 #include "platform/core/Log.h"
-#include "platform/render/Window.h"
+#include "platform/render/Sprite.h"
+#include "platform/storage/AppFolders.h"
 
 using namespace lq;
 
@@ -21,6 +28,12 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr float kStep = 1.0f / 60.0f;
+
+double TimedMs(const std::function<void()>& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 struct Game {
     std::unique_ptr<GameHost> host;
@@ -36,15 +49,31 @@ struct Game {
         host->engine().drawEveryFrame = true;
         host->Frame(kStep);
     }
-    // Wall time of the load and the frame that first draws the level.
+    // Worst frame of loading `level` straight away: the load and the frame that first draws it.
     double Load(int level) {
-        auto t0 = std::chrono::steady_clock::now();
-        GameController::instance->LoadLevel(level);
-        host->Frame(kStep);
-        auto t1 = std::chrono::steady_clock::now();
+        double ms = TimedMs([&] {
+            GameController::instance->LoadLevel(level);
+            host->Frame(kStep);
+        });
         for (int i = 0; i < 3; ++i)
             host->Frame(kStep); // the previous level's unload lands
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        return ms;
+    }
+    // Worst frame of a change to `level` with its art prepared first (the worker's time behind
+    // the popup is not a frame of the game's).
+    double PreparedChange(int level) {
+        double worst = TimedMs([&] {
+            GameController::instance->PrepareLevel(level);
+            host->Frame(kStep);
+        });
+        Sprite::WaitForPreparedRasters();
+        worst = std::max(worst, TimedMs([&] {
+                             GameController::instance->LoadLevel(level);
+                             host->Frame(kStep);
+                         }));
+        for (int i = 0; i < 3; ++i)
+            worst = std::max(worst, TimedMs([&] { host->Frame(kStep); }));
+        return worst;
     }
 };
 
@@ -53,14 +82,12 @@ Game& TheGame() {
     return g;
 }
 
-void Report(benchmark::State& state, double worst, double mean, int worstLevel) {
-    state.counters["worst_ms"] = worst;
-    state.counters["worst_level"] = worstLevel;
-    state.counters["mean_ms"] = mean;
-    state.counters["worst_ratio_to_16.67ms"] = worst / kBudgetMs;
+void EmptyRasterCache() {
+    std::error_code ec;
+    std::filesystem::remove_all(AppFolders::JoinPath(AppFolders::CacheDir(), "sprites"), ec);
 }
 
-void Sweep(benchmark::State& state) {
+void Sweep(benchmark::State& state, bool prepared) {
     Game& g = TheGame();
     if (!GameController::instance) {
         state.SkipWithError("no game controller");
@@ -69,28 +96,44 @@ void Sweep(benchmark::State& state) {
     const int last = LastShippedLevel();
     double worst = 0, sum = 0;
     int worstLevel = 0;
+    uint64_t rasterised = 0;
     for (auto _ : state) {
         worst = sum = 0;
+        const uint64_t before = Sprite::drawTimeRasterisations();
         for (int level = 1; level <= last; ++level) {
-            double ms = g.Load(level);
+            double ms = prepared ? g.PreparedChange(level) : g.Load(level);
             sum += ms;
             if (ms > worst) worst = ms, worstLevel = level;
         }
+        rasterised = Sprite::drawTimeRasterisations() - before;
         state.SetIterationTime(sum / 1000.0);
     }
-    Report(state, worst, last ? sum / last : 0, worstLevel);
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_level"] = worstLevel;
+    state.counters["mean_ms"] = last ? sum / last : 0;
+    state.counters["worst_ratio_to_16.67ms"] = worst / kBudgetMs;
+    state.counters["rasterised_while_drawing"] = double(rasterised);
 }
 
-// First visits (the first iteration rasterises every level's art), then replays.
-void BM_LevelStartCold(benchmark::State& state) {
-    Sweep(state);
+void BM_PreparedFirstVisit(benchmark::State& state) {
+    Sweep(state, true);
 }
-void BM_LevelStartWarm(benchmark::State& state) {
-    Sweep(state);
+void BM_PreparedRevisit(benchmark::State& state) {
+    Sweep(state, true);
+}
+void BM_UnpreparedFirstVisit(benchmark::State& state) {
+    TheGame();
+    EmptyRasterCache();
+    Sweep(state, false);
+}
+void BM_UnpreparedRevisit(benchmark::State& state) {
+    Sweep(state, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_LevelStartCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelStartWarm)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreparedFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreparedRevisit)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpreparedFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpreparedRevisit)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

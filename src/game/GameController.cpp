@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "game/GamePlay.h"
+#include "game/LevelArt.h"
 #include "game/UIController.h"
 #include "gamecore/SectionSettings.h"
 #include "gamecore/TaskUtil.h"
@@ -197,6 +198,12 @@ void GameController::LoadLevel(int id) {
     if (Bridge* b = Bridge::instance()) b->SendEventLoadLevel(currentLevelID);
 }
 
+void GameController::PrepareLevel(int id) {
+    if (id < 1 || id > SectionSettings::TotalLevel) return;
+    PrepareLevelArt(std::string(LevelPath) + std::to_string(id),
+                    levelParent ? levelParent->transform() : nullptr);
+}
+
 void GameController::DestroyLevel() {
     if (GameObject* go = currentLevelInstance) Scene::Destroy(go);
     if (GameObject* go = currentLevelInstanceForCapture) Scene::Destroy(go);
@@ -267,6 +274,7 @@ void GameController::EndLevel(bool won) {
 }
 
 void GameController::OnEndingDone(bool won) {
+    if (won) PrepareLevel(currentLevelID + 1);
     StartCoroutine(OpenResultPopup(won));
     ShowInterstitialPastLevel3(won ? InterstitialPosition::ShowWinPopup
                                    : InterstitialPosition::ShowLosePopup);

@@ -39,6 +39,10 @@ class GameController : public Component, public LevelFlow {
     /// Replaces the loaded level by level `id` ("Level/lv" + id) and its capture copy. A number
     /// without a playable template is refused with an error line; the game then returns to the list.
     void LoadLevel(int id) override;
+    /// Has level `id`'s pictures rasterised into the raster cache on a worker thread, so its load
+    /// does not rasterise them in the frame that first draws it. Called when a win's ending is done
+    /// (the popup and the fade give the worker its time); a number without a level does nothing.
+    void PrepareLevel(int id);
     void DestroyLevel() override;
     void DoWin() override;
     void DoLose() override;

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
@@ -120,10 +126,24 @@ bool EndsWith(const std::string& s, const char* suffix) {
 // Rasterised sizes come in steps of 2^(1/4): close enough to look sharp, few enough to cache.
 constexpr int kMinBucket = -24, kMaxBucket = 20;
 
+// The size bucket of a sprite of `rect` drawn at about `pixelWidth` x `pixelHeight`, and the raster
+// size that bucket stands for.
+int RasterBucket(const Rect& rect, float pixelWidth, float pixelHeight, int& w, int& h) {
+    float scale = std::max(std::fabs(pixelWidth) / rect.width, std::fabs(pixelHeight) / rect.height);
+    if (!(scale > 0)) scale = 1;
+    int bucket = int(std::ceil(std::log2(scale) * 4.0f - 1e-3f));
+    bucket = std::clamp(bucket, kMinBucket, kMaxBucket);
+    float s = std::pow(2.0f, bucket / 4.0f);
+    w = std::clamp(int(std::ceil(rect.width * s)), 1, 4096);
+    h = std::clamp(int(std::ceil(rect.height * s)), 1, 4096);
+    return bucket;
+}
+
 // The on-disk raster cache: one file per SVG content and raster size, raw RGBA behind a small
 // header, so a level's art comes back in a file read instead of a rasterisation. The content hash
 // is in the name: an edited SVG misses and is rasterised again; the oldest files go first when the
-// folder outgrows its bound.
+// folder outgrows its bound. The preparing worker writes the same files; both write a file of
+// their own and rename it into place, so a reader sees a whole file or none.
 struct RasterCache {
     std::string dir;
     uint64_t limitBytes = 96ull << 20;
@@ -133,6 +153,7 @@ RasterCache& Cache() {
     return c;
 }
 constexpr char kRasterMagic[8] = {'L', 'Q', 'R', 'A', 'S', 'T', '0', '1'};
+std::atomic<uint64_t> g_drawTimeRasterisations{0};
 
 uint64_t ContentHash(const std::string& text) {
     uint64_t h = 1469598103934665603ull; // FNV-1a
@@ -141,68 +162,165 @@ uint64_t ContentHash(const std::string& text) {
     return h;
 }
 
-std::string CacheFile(uint64_t hash, int w, int h) {
+std::string CacheFile(const std::string& dir, uint64_t hash, int w, int h) {
     char name[64];
     std::snprintf(name, sizeof name, "/%016llx-%dx%d.raster", (unsigned long long)hash, w, h);
-    return Cache().dir + name;
+    return dir + name;
 }
 
+// The picture's own size is in the header: the rasteriser keeps the SVG's aspect, so it may come
+// out a pixel off the size the file is named after.
 std::shared_ptr<Texture> ReadRaster(const std::string& file, int w, int h) {
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return nullptr;
     char magic[8];
     int32_t size[2] = {0, 0};
-    std::vector<uint8_t> px(size_t(w) * h * 4);
+    std::vector<uint8_t> px;
     bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kRasterMagic, 8) == 0 &&
-              std::fread(size, sizeof size, 1, f) == 1 && size[0] == w && size[1] == h &&
-              std::fread(px.data(), 1, px.size(), f) == px.size() && std::fgetc(f) == EOF;
+              std::fread(size, sizeof size, 1, f) == 1 && size[0] > 0 && size[1] > 0 && size[0] <= w + 1 &&
+              size[1] <= h + 1;
+    if (ok) {
+        px.resize(size_t(size[0]) * size[1] * 4);
+        ok = std::fread(px.data(), 1, px.size(), f) == px.size() && std::fgetc(f) == EOF;
+    }
     std::fclose(f);
     if (!ok) {
         std::remove(file.c_str()); // truncated or foreign: made again below
         return nullptr;
     }
-    return Texture::FromRGBA(w, h, px.data());
+    return Texture::FromRGBA(size[0], size[1], px.data());
 }
 
-void TrimCache() {
+void TrimCache(const std::string& dir, uint64_t limitBytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
     uint64_t total = 0;
-    for (auto& e : fs::directory_iterator(Cache().dir, ec)) {
+    for (auto& e : fs::directory_iterator(dir, ec)) {
         if (!e.is_regular_file(ec) || e.path().extension() != ".raster") continue;
         total += e.file_size(ec);
         files.emplace_back(e.last_write_time(ec), e.path());
     }
-    if (total <= Cache().limitBytes) return;
+    if (total <= limitBytes) return;
     std::sort(files.begin(), files.end());
     for (auto& [when, path] : files) {
-        if (total <= Cache().limitBytes * 3 / 4) break;
+        if (total <= limitBytes * 3 / 4) break;
         uint64_t sz = fs::file_size(path, ec);
         if (fs::remove(path, ec)) total -= sz;
     }
 }
 
-void WriteRaster(const std::string& file, const Texture& t) {
+// `tmpSuffix` keeps the main thread's and the worker's half-written files apart.
+void WriteRaster(const RasterCache& cache, const std::string& file, int w, int h, const uint8_t* rgba,
+                 const char* tmpSuffix) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::create_directories(Cache().dir, ec);
-    std::string tmp = file + ".tmp";
+    fs::create_directories(cache.dir, ec);
+    std::string tmp = file + tmpSuffix;
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return; // a cache that cannot be written only costs time
-    int32_t size[2] = {t.width(), t.height()};
+    int32_t size[2] = {w, h};
+    const size_t bytes = size_t(w) * h * 4;
     bool ok = std::fwrite(kRasterMagic, 1, 8, f) == 8 && std::fwrite(size, sizeof size, 1, f) == 1 &&
-              std::fwrite(t.pixels().data(), 1, t.pixels().size(), f) == t.pixels().size();
+              std::fwrite(rgba, 1, bytes, f) == bytes;
     ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
         std::remove(tmp.c_str());
         return;
     }
-    TrimCache();
+    TrimCache(cache.dir, cache.limitBytes);
 }
+
+#ifndef __EMSCRIPTEN__
+// Rasterises one request into the cache unless its file is there already. Runs on the worker:
+// it touches no SDL state beyond surfaces of its own and logs nothing (a file that cannot be
+// rasterised is reported when it is drawn).
+void PrepareOne(const Sprite::RasterRequest& r, const RasterCache& cache) {
+    std::string text;
+    if (!ReadFile(r.svgPath, text) || text.empty() || text.size() > std::size_t(INT_MAX)) return;
+    const std::string file = CacheFile(cache.dir, ContentHash(text), r.width, r.height);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) return;
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surf) return;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surf);
+    if (!conv) return;
+    if (conv->w > 0 && conv->h > 0) {
+        std::vector<uint8_t> px(size_t(conv->w) * conv->h * 4);
+        SDL_LockSurface(conv);
+        for (int y = 0; y < conv->h; ++y)
+            std::memcpy(px.data() + size_t(y) * conv->w * 4,
+                        static_cast<uint8_t*>(conv->pixels) + y * conv->pitch, size_t(conv->w) * 4);
+        SDL_UnlockSurface(conv);
+        WriteRaster(cache, file, conv->w, conv->h, px.data(), ".tmp-prepared");
+    }
+    SDL_FreeSurface(conv);
+}
+
+// One background thread that works through the latest list of requests.
+struct RasterWorker {
+    std::mutex m;
+    std::condition_variable wake, idle;
+    std::vector<Sprite::RasterRequest> jobs; // taken from the back
+    RasterCache cache;
+    bool busy = false, stop = false;
+    std::thread thread;
+
+    ~RasterWorker() { Stop(); }
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            stop = true;
+            jobs.clear();
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+        stop = false;
+    }
+    void Submit(std::vector<Sprite::RasterRequest> requests, const RasterCache& to) {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            jobs.assign(requests.rbegin(), requests.rend());
+            cache = to;
+        }
+        if (!thread.joinable()) thread = std::thread([this] { Run(); });
+        wake.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lk(m);
+        idle.wait(lk, [&] { return jobs.empty() && !busy; });
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lk(m);
+        for (;;) {
+            busy = false;
+            idle.notify_all();
+            wake.wait(lk, [&] { return stop || !jobs.empty(); });
+            if (stop) return;
+            Sprite::RasterRequest job = std::move(jobs.back());
+            jobs.pop_back();
+            RasterCache to = cache;
+            busy = true;
+            lk.unlock();
+            PrepareOne(job, to);
+            lk.lock();
+        }
+    }
+};
+RasterWorker& Worker() {
+    static RasterWorker w;
+    return w;
+}
+#endif
 } // namespace
 
 void Sprite::SetRasterCache(const std::string& dir, uint64_t limitBytes) {
+#ifndef __EMSCRIPTEN__
+    Worker().Stop();
+#endif
     Cache().dir = dir;
     Cache().limitBytes = limitBytes;
 }
@@ -258,26 +376,22 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
     }
     uv = Rect(0, 0, 1, 1);
     if (failed_ || rect.width <= 0 || rect.height <= 0) return nullptr;
-    float scale = std::max(std::fabs(pixelWidth) / rect.width, std::fabs(pixelHeight) / rect.height);
-    if (!(scale > 0)) scale = 1;
-    int bucket = int(std::ceil(std::log2(scale) * 4.0f - 1e-3f));
-    bucket = std::clamp(bucket, kMinBucket, kMaxBucket);
+    int w = 0, h = 0;
+    const int bucket = RasterBucket(rect, pixelWidth, pixelHeight, w, h);
     auto it = raster_.find(bucket);
     if (it != raster_.end()) return it->second;
 
-    float s = std::pow(2.0f, bucket / 4.0f);
-    int w = std::clamp(int(std::ceil(rect.width * s)), 1, 4096);
-    int h = std::clamp(int(std::ceil(rect.height * s)), 1, 4096);
     std::string text;
     SDL_Surface* surf = nullptr;
     std::string cached;
     std::shared_ptr<Texture> t;
     if (ReadFile(svgPath_, text) && !text.empty() && text.size() <= std::size_t(INT_MAX)) {
         if (!Cache().dir.empty()) {
-            cached = CacheFile(ContentHash(text), w, h);
+            cached = CacheFile(Cache().dir, ContentHash(text), w, h);
             t = ReadRaster(cached, w, h);
         }
         if (!t) {
+            ++g_drawTimeRasterisations;
             SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
             surf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
             if (rw) SDL_RWclose(rw);
@@ -296,11 +410,39 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
     if (!t) {
         t = Texture::FromSurface(surf);
         SDL_FreeSurface(surf);
-        if (t && !cached.empty() && t->width() == w && t->height() == h) WriteRaster(cached, *t);
+        if (t && !cached.empty() && t->width() == w && t->height() == h)
+            WriteRaster(Cache(), cached, t->width(), t->height(), t->pixels().data(), ".tmp");
     }
     if (t) t->path = path;
     raster_[bucket] = t;
     return t;
+}
+
+bool Sprite::RasterFor(float pixelWidth, float pixelHeight, RasterRequest& out) const {
+    if (!isVector() || failed_ || rect.width <= 0 || rect.height <= 0) return false;
+    int w = 0, h = 0;
+    if (raster_.count(RasterBucket(rect, pixelWidth, pixelHeight, w, h))) return false;
+    out = RasterRequest{svgPath_, w, h};
+    return true;
+}
+
+void Sprite::PrepareRasters(std::vector<RasterRequest> requests) {
+#ifndef __EMSCRIPTEN__
+    if (Cache().dir.empty()) return;
+    Worker().Submit(std::move(requests), Cache());
+#else
+    (void)requests;
+#endif
+}
+
+void Sprite::WaitForPreparedRasters() {
+#ifndef __EMSCRIPTEN__
+    Worker().Wait();
+#endif
+}
+
+uint64_t Sprite::drawTimeRasterisations() {
+    return g_drawTimeRasterisations.load();
 }
 
 std::shared_ptr<Texture> Sprite::texture() {

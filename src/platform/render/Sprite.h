@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Resources.h"
@@ -44,9 +45,31 @@ class Sprite : public Asset {
     /// Number of rasterised sizes held (tests).
     size_t cachedSizes() const { return raster_.size(); }
 
+    /// One raster of an SVG file, made ahead of the frame that draws it.
+    struct RasterRequest {
+        std::string svgPath; ///< full file path
+        int width = 0, height = 0;
+        bool operator<(const RasterRequest& o) const {
+            return svgPath != o.svgPath ? svgPath < o.svgPath
+                                        : (width != o.width ? width < o.width : height < o.height);
+        }
+    };
+    /// The raster TextureFor would make for this size on screen; false for a bitmap sprite, a broken
+    /// one or a size already held.
+    bool RasterFor(float pixelWidth, float pixelHeight, RasterRequest& out) const;
+    /// Rasterises the requests into the raster cache on a worker thread (the SDL textures are made
+    /// later, on the main thread, when the sprites are first drawn and read the files). Requests
+    /// still waiting are replaced; files already in the cache are skipped. Does nothing without a
+    /// raster cache or threads.
+    static void PrepareRasters(std::vector<RasterRequest> requests);
+    /// Waits until the worker has finished its requests (tests, benchmarks).
+    static void WaitForPreparedRasters();
+    /// SVG rasterisations done while drawing, that is on the main thread (benchmarks, tests).
+    static uint64_t drawTimeRasterisations();
+
     /// Keeps rasterised SVG sizes as files in `dir` (keyed by the SVG's content and the size, so an
     /// edited file is rasterised again), the oldest removed once they pass `limitBytes`. Empty
-    /// turns the cache off (the default). Main thread only.
+    /// turns the cache off (the default). Stops the worker of PrepareRasters first. Main thread only.
     static void SetRasterCache(const std::string& dir, uint64_t limitBytes = 96ull << 20);
 
   private:

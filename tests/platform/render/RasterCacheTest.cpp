@@ -87,4 +87,44 @@ TEST_F(RasterCache, TheFolderStaysWithinItsBound) {
     EXPECT_GE(Files().size(), 1u) << "the newest raster stays";
 }
 
+// Rasters made ahead on the worker are what drawing reads: the same pixels, no rasterisation left
+// to the frame, also for a size the rasteriser rounds to the SVG's own aspect.
+TEST_F(RasterCache, PreparedRastersAreReadWhenDrawn) {
+    std::string svg = (root / "art" / "odd.svg").string();
+    std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"37\" height=\"23\">"
+                       << "<circle cx=\"18\" cy=\"11\" r=\"10\" fill=\"#20c040\"/></svg>";
+    const float sizes[][2] = {{37, 23}, {91, 57}, {13, 8}};
+    auto sprite = Sprite::LoadFile(svg);
+    ASSERT_NE(sprite, nullptr);
+    std::vector<Sprite::RasterRequest> wanted;
+    for (auto& sz : sizes) {
+        Sprite::RasterRequest r;
+        ASSERT_TRUE(sprite->RasterFor(sz[0], sz[1], r));
+        EXPECT_EQ(r.svgPath, svg);
+        wanted.push_back(r);
+    }
+    Sprite::PrepareRasters(wanted);
+    Sprite::WaitForPreparedRasters();
+    EXPECT_EQ(Files().size(), 3u);
+
+    const uint64_t before = Sprite::drawTimeRasterisations();
+    for (auto& sz : sizes) {
+        Rect uv;
+        auto t = sprite->TextureFor(sz[0], sz[1], uv);
+        ASSERT_NE(t, nullptr);
+        Sprite::RasterRequest again;
+        EXPECT_FALSE(sprite->RasterFor(sz[0], sz[1], again)) << "a held size needs no preparing";
+        Sprite::SetRasterCache(""); // the same size made on the spot, for comparison
+        auto fresh = Sprite::LoadFile(svg);
+        auto made = fresh->TextureFor(sz[0], sz[1], uv);
+        Sprite::SetRasterCache((root / "cache").string());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(t->width(), made->width());
+        EXPECT_EQ(t->height(), made->height());
+        EXPECT_TRUE(t->pixels() == made->pixels()) << sz[0] << "x" << sz[1];
+    }
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 3) << "only the three made on the spot";
+    EXPECT_EQ(Files().size(), 3u);
+}
+
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace lq {
+
+class Transform;
+
+/// Readies a level's pictures before it is shown. The level's template is built once out of sight,
+/// without waking anything in it (no Awake, no physics, nothing drawn), the sizes at which the
+/// cameras will draw its vector sprites are worked out from its transforms, the copy is dropped
+/// again and a worker thread rasterises whatever the raster cache lacks. Loading the level then
+/// reads pixels from the cache instead of rasterising in the frame that first draws it. Main thread
+/// only; a template that does not build prepares nothing (its load reports the fault).
+void PrepareLevelArt(const std::string& templatePath, Transform* levelParent);
+
+} // namespace lq
