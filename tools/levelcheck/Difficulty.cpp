@@ -142,6 +142,7 @@ float HazardGap(int level) {
         xy.push_back(p.y);
     }
     float best = -1;
+    std::string nearest;
     for (int step = 0; step <= 40; ++step) {
         for (Collider* c : run.root()->GetComponentsInChildren<Collider>()) {
             GameObject* go = c->gameObject();
@@ -150,10 +151,16 @@ float HazardGap(int level) {
             Vector3 lo = b.min(), hi = b.max();
             if (hi.x < -4.6f || lo.x > 4.6f || hi.y < -7.2f || lo.y > 6.6f) continue;
             float d = PathBoxDistance(xy, lo.x, lo.y, hi.x, hi.y);
-            if (best < 0 || d < best) best = d;
+            if (best < 0 || d < best) {
+                best = d;
+                nearest = go->name + Format(" at %.1f, %.1f", b.center.x, b.center.y) +
+                          Format(" (%.2f s in)", run.time());
+            }
         }
         run.Frames(15);
     }
+    if (std::getenv("LQ_HAZARD_TRACE"))
+        std::fprintf(stderr, "lv%d: nearest hazard %.2f: %s\n", level, best, nearest.c_str());
     return best;
 }
 

@@ -22,7 +22,7 @@
 //   levelcheck --try N "x,y;…;target" [--shots DIR]
 //                                     play a finger route on level N and say how it ended
 //   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint, LQ_ROUTE_TRACE=1
-//   each difficulty route and how it ended)
+//   each difficulty route and how it ended, LQ_HAZARD_TRACE=1 which hazard came nearest the hint)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -349,11 +349,17 @@ int Sweep(const std::vector<int>& levels) {
     for (int n : levels) {
         std::string a = SweepString(n, sweep), b = SweepString(n, bot);
         bool timed = a.find('W') != std::string::npos && a.find('L') != std::string::npos;
-        bool holds = a[0] == 'W' && b.find('L') == std::string::npos;
+        // The checker's contract: a win set off at once and after 3 s. The game's bot sets off at
+        // 3 s plus its own lag (3.4, 3.8) or, after an ad held it up, 5 s later (8, 8.8).
+        bool contract = a[0] == 'W' && b[0] == 'W';
+        bool allBot = b.find('L') == std::string::npos;
         std::printf("lv%d: sweep 0-%.1f s %s, bot 3/3.4/3.8/8/8.8 s %s%s%s\n", n, kSweepSpan, a.c_str(),
-                    b.c_str(), timed ? ", timed" : "", holds ? "" : ", CONTRACT BROKEN");
+                    b.c_str(), timed ? ", timed" : "",
+                    !contract ? ", CONTRACT BROKEN"
+                    : !allBot ? ", loses at a late bot start"
+                              : "");
         std::fflush(stdout);
-        failed += holds ? 0 : 1;
+        failed += contract && allBot ? 0 : 1;
     }
     return failed ? 1 : 0;
 }

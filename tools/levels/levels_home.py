@@ -92,12 +92,13 @@ def lv6():
 
 
 def lv7():
-    """The blinking current under the shelf zaps; behind the painting waits a safe."""
+    """The blinking current under the shelf zaps: it runs right beside the way up round the shelf's
+    end, so the hand goes up close by the wall; behind the painting waits a safe."""
     L = Level(7, "house")
     L.wall("Shelf", 1.25, -1.5, 6.5, 0.5)
-    L.prop("BoxTop", "sprites/traps/electric_box.svg", 1.0, -2.35, order=1, layer="Hazards")
-    L.prop("BoxBottom", "sprites/traps/electric_box.svg", 1.0, -5.85, order=1, layer="Hazards", rot=180)
-    L.add(node("Current", pos=(1.0, -4.1), comps=[
+    L.prop("BoxTop", "sprites/traps/electric_box.svg", -0.9, -2.35, order=1, layer="Hazards")
+    L.prop("BoxBottom", "sprites/traps/electric_box.svg", -0.9, -5.85, order=1, layer="Hazards", rot=180)
+    L.add(node("Current", pos=(-0.9, -4.1), comps=[
         {"type": "TrapGameEffect", "trap": "ACTIVECONTAC", "speed": 0.9}], children=[
         node("Beam", tag="Player3", layer=HAZARD, rot=90, comps=[
             sprite("sprites/traps/laser_beam.svg", "Hazards", 0, size=(2.3, 0.3)), box(2.3, 0.3, trigger=True)]),

@@ -120,7 +120,7 @@ def lv61():
     L = Level(61, "ice")
     L.wall("LedgeLow", -1.25, -2.0, 6.5, 0.45)
     L.wall("LedgeHigh", 0.85, 1.6, 4.9, 0.45)
-    L.add(snow_cannon("Cannon", 3.9, -0.9, rot=60))
+    L.add(snow_cannon("Cannon", 3.7, -0.9, rot=60))
     L.prop("Snowman", "sprites/ice/snowman.svg", -3.3, -0.55, order=0)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -4.8, order=0)
     L.prop("Block", "sprites/ice/ice_block.svg", 2.8, 2.55, order=0)
