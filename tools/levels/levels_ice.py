@@ -302,6 +302,8 @@ def lv70():
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, 3.6, order=0, scale=0.9)
     L.target("sprites/ice/frozen_heart.svg", -3.0, 2.25, marker_dy=1.15)
     second_pose(L, "window")
+    # A saw drops from the top every 5 s into the floor, across the way to the frozen heart.
+    saw_run(L, "Runner", (-1.23, 6.34), (-1.23, 0.74), phase=1.0)
     return finish(L)
 
 
