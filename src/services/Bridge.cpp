@@ -1,6 +1,7 @@
 #include "services/Bridge.h"
 
 #include "crosspromo/KScrossinstall.h"
+#include "gamecore/FirstInstance.h"
 #include "gamecore/GameFlow.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -59,12 +60,7 @@ Bridge* Bridge::instance() {
 void Bridge::Awake() {
     // The first Bridge stays for the whole run; a later one (another scene's) removes itself. The
     // test is "another one is registered", so two Bridges created together keep one, not none.
-    if (mInstance && mInstance.get() != this) {
-        duplicate_ = true;
-        Scene::Destroy(gameObject());
-        return;
-    }
-    mInstance = this;
+    if (!TakeFirstInstance(mInstance, this, duplicate_)) return;
     GameObject::DontDestroyOnLoad(gameObject());
 }
 

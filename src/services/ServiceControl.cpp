@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "crosspromo/KScrossinstall.h"
+#include "gamecore/FirstInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/Reflect.h"
@@ -40,12 +41,7 @@ ServiceControl* ServiceControl::Instance() {
 }
 
 void ServiceControl::Start() {
-    if (mInstance && mInstance.get() != this) {
-        duplicate_ = true;
-        Scene::Destroy(gameObject());
-        return;
-    }
-    mInstance = this;
+    if (!TakeFirstInstance(mInstance, this, duplicate_)) return;
     shared_ = std::make_shared<Shared>();
     shared_->messaging = Services::Current().messaging;
 

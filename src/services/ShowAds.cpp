@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "gamecore/FirstInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -72,12 +73,7 @@ AdNetwork* ShowAds::Ads() const {
 }
 
 void ShowAds::Awake() {
-    if (mInstance && mInstance.get() != this) {
-        duplicate_ = true;
-        Scene::Destroy(gameObject());
-        return;
-    }
-    mInstance = this;
+    if (!TakeFirstInstance(mInstance, this, duplicate_)) return;
     GameObject::DontDestroyOnLoad(gameObject());
     timecallshowinter = Time::time();
 
