@@ -186,7 +186,8 @@ def alarm(L, name, x, y, guard_at):
 
 def lv76():
     """The coin vault: under the strongroom past the guard's feet, up and over the alarm on the
-    post, down to the bag; the coins on the way home have to come along."""
+    post, round the hook and down to the bag; the coin by the hook is off the straight way down, so
+    the arm must be led round for it."""
     L = Level(76, "heist")
     L.wall("Strongroom", 0.0, 0.0, 1.8, 6.0, spr=ART + "vault_wall.svg", collider=(1.8, 6.0))
     L.wall("Shelf", -2.7, -2.0, 3.6, 0.5)
@@ -195,12 +196,15 @@ def lv76():
     guard(L, "Guard", 1.9, 3.7, -5.4, speed=1.0, wait=1.0, light=True)
     L.prop("Lockers", ART + "lockers.svg", -2.7, 3.9, order=0, scale=0.6)
     L.prop("Cart", ART + "money_cart.svg", 3.35, 3.4, order=0, scale=0.7)
-    coins(L, [(-1.85, 1.0), (0.0, 5.35), (1.45, 0.0)])
+    # The third coin hangs by a hook off the straight way down to the bag: the arm goes round the
+    # hook to bring it, or the bag comes home one coin short.
+    L.post("Hook", -3.0, 4.4)
+    coins(L, [(-1.6, 5.05), (0.0, 5.35), (1.45, 0.0)])
     L.target("sprites/common/bag.svg", -2.7, -1.1, size=1.1,
              effect={"type": "TargetEffect", "target": "TARGET47", "targetTrue": True, "nbtargetWin": 3,
                      "Hand": "HandRig/Hand"})
-    # A saw flies in from the left every 5 s into the strongroom, across the way to the prize.
-    saw_run(L, "Runner", (-4.57, 4.74), (-0.68, 2.49), phase=2.9)
+    # A saw flies in from the left every 5 s into the strongroom, across the way down to the bag.
+    saw_run(L, "Runner", (-4.59, 0.89), (-0.64, 0.89), phase=4.25)
     return L
 
 
