@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/Templates.h"
 #include "platform/render/Camera.h"
@@ -283,10 +284,20 @@ void GameController::OnEndingDone(bool won) {
 Routine GameController::OpenResultPopup(bool won) {
     co_await WaitSeconds(0.5f);
     // The popup's opening (its fade, the level shrinking into the frame, the effects and the
-    // rating request after it) is for the player to see: it waits for an ad on screen to close.
+    // rating request after it) is for the player to see: it waits for an ad on screen to close,
+    // but not for ever: a network that never reports the close would leave the level without a
+    // way on.
+    float waited = 0;
     while (ShowAds* ads = ShowAds::Instance()) {
         if (!ads->InterstitialOnScreen()) break;
+        if (waited >= AdWaitCap) {
+            Log::Warning(std::string("GameController: an interstitial still on screen after ") +
+                         std::to_string(int(AdWaitCap)) + " s; the " + (won ? "win" : "lose") +
+                         " popup opens over it");
+            break;
+        }
         co_await NextFrame();
+        waited += Time::deltaTime();
     }
     UIController* ui = UIController::instance;
     if (!ui) co_return;

@@ -16,6 +16,8 @@ class GameController : public Component, public LevelFlow {
   public:
     static Ref<GameController> instance;
     static constexpr const char* LevelPath = "Level/lv";
+    /// Longest game time a result popup waits for an interstitial on screen to close.
+    static constexpr float AdWaitCap = 60.0f;
 
     Ref<LevelContent> currentLevel;
     Ref<GameObject> currentLevelInstance;

@@ -87,5 +87,30 @@ TEST(PopupAds, ThePopupOpensAfterTheAdAndNoAdCoversTheRatingRequest) {
     EXPECT_EQ(h.ads().Overlay().kind, AdOverlay::Kind::None);
 }
 
+// A network that never reports its interstitial closed (nor failed) holds the popup for a minute
+// of game time at most; then the popup opens and the player can go on.
+TEST(PopupAds, APopupWaitsForAnAdThatNeverClosesOnlyAMinute) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "win" : "lose");
+        LocalAdNetwork::Config config = ShellHarness::AdConfig();
+        config.autoClose = false;
+        ShellHarness h(config);
+        StartOn(h, 5);
+        h.Advance(GlobalVariable::timerad + 1.0f);
+        if (won)
+            h.gc()->DoWin();
+        else
+            h.gc()->DoLose();
+        h.Advance(1.1f);
+        ASSERT_EQ(h.ads().Overlay().kind, AdOverlay::Kind::Interstitial);
+        const char* popup = won ? "UI/WinPopup" : "UI/LosePopup";
+        h.Advance(GameController::AdWaitCap - 5.0f);
+        EXPECT_FALSE(h.Active(popup)) << "still waiting for the ad";
+        h.Advance(6.0f);
+        EXPECT_EQ(h.ads().Overlay().kind, AdOverlay::Kind::Interstitial) << "the ad never closed";
+        EXPECT_TRUE(h.Active(popup));
+    }
+}
+
 } // namespace
 } // namespace lq

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "level/CatchPose.h"
 #include "level/DragHand.h"
 #include "level/LevelContent.h"
 #include "level/LevelSound.h"
+#include "level/TrapGame.h"
 #include "level/Tutorial.h"
 #include "level/handHint.h"
 #include "platform/anim/SkeletonAnimation.h"
@@ -15,6 +17,8 @@
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/rope/Rope.h"
+#include "traps/Cho162.h"
+#include "traps/Cuasobang67.h"
 #include "traps/ManagerLight.h"
 
 namespace lq {
@@ -167,6 +171,50 @@ void CheckContract(const std::string& file, const nlohmann::json& text, GameObje
             breach(go, "plays off the plane (z = " + std::to_string(go->transform()->position().z) + ")");
     }
     if (targets == 0) breach(root, "no object named \"target\"");
+
+    // Whatever can end the level says how it caught the hero: a trap-tagged object the hand
+    // touches, a collider on a layer the arm must not cross (objects with their own reaction to a
+    // crossing arm excepted), the dog and the ice glass. Its pose is one of the level's lose poses.
+    int lethalLayers = 0;
+    for (DragHand* h : hands) {
+        lethalLayers |= h->layerTrap.value;
+        if (h->hand)
+            if (auto* ml = h->hand->gameObject()->GetComponent<ManagerLight>())
+                lethalLayers |= ml->layer.value;
+    }
+    for (GameObject* go : objects) {
+        if (go->GetComponent<DragHand>() || go->GetComponentInParent<DragHand>()) continue;
+        bool hasCollider = !go->GetComponents<Collider>().empty();
+        bool onLethalLayer =
+            hasCollider && (lethalLayers & (1 << go->layer)) && !go->GetComponent<TrapGame>();
+        bool ends = (hasCollider && IsTrapTag(go)) || onLethalLayer || go->GetComponent<Cho162>() ||
+                    go->GetComponent<Cuasobang67>();
+        if (!ends) continue;
+        const std::string pose = CatchPose::PoseOf(go);
+        if (pose.empty()) {
+            breach(go, "can end the level but names no lose pose (CatchPose)");
+            continue;
+        }
+        bool known = false;
+        for (auto& p : lc->catchPoses)
+            known = known || (p && p->name == pose);
+        if (!known)
+            breach(go, "names the lose pose \"" + pose + "\", which is not in LevelContent.catchPoses");
+        // The second and third lose variants show a pose of their own; the named pose hides it only
+        // when it is one of the catch poses, else two heroes stand on screen.
+        bool second =
+            go->CompareTag("Player2") || go->GetComponent<Cho162>() || go->GetComponent<Cuasobang67>();
+        const auto* variant = second                      ? &lc->ShowPosClose2
+                              : go->CompareTag("Player3") ? &lc->ShowPosClose3
+                                                          : nullptr;
+        for (auto& shown : variant ? *variant : std::vector<Ref<GameObject>>{}) {
+            bool hidden = !shown || shown->name == pose;
+            for (auto& p : lc->catchPoses)
+                hidden = hidden || p.get() == shown.get();
+            if (!hidden)
+                breach(go, "its loss shows \"" + shown->name + "\" beside its lose pose \"" + pose + "\"");
+        }
+    }
 
     // The hint hand.
     if (handHint* hint = lc->ObjHint.get()) {

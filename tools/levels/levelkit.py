@@ -225,8 +225,9 @@ def endings_prefab():
 LOSE_POSES = ["LoseCaught", "LoseBitten", "LoseBittenFish", "LoseZapped", "LoseHurt"]
 
 
-def catch_pose(pose):
-    assert pose in LOSE_POSES, pose
+def catch_pose(pose, L=None):
+    """The CatchPose of a trap: one of LOSE_POSES, or a pose of level L's own (Level.own_pose)."""
+    assert pose in LOSE_POSES or (L is not None and pose in L.own_poses), pose
     return {"type": "CatchPose", "pose": pose}
 
 
@@ -417,6 +418,7 @@ class Level:
             "objectShowSkip": [], "objectOffSkip": ["target"],
             "catchPoses": ["Endings/" + p for p in LOSE_POSES],
         }
+        self.own_poses = []
         self.target_pos = None
         self.target_sprite = "sprites/common/bag.svg"
         self.target_scale = None
@@ -428,6 +430,13 @@ class Level:
     def add(self, n):
         self.children.append(n)
         return n
+
+    def own_pose(self, name):
+        """Makes the root object `name` (a lose pose this level draws itself) one of the catch
+        poses, so a trap can name it and every other catch pose stays hidden when it shows."""
+        if name not in self.own_poses:
+            self.own_poses.append(name)
+            self.content["catchPoses"].append(name)
 
     # Scenery ---------------------------------------------------------------------------------
     def prop(self, name, spr, x, y, order=0, scale=None, rot=None, layer="Props", comps=None, children=None):
@@ -529,9 +538,9 @@ def tagged(name, prefab, x, y, rot=None, scale=None, comps=None, tag=None, layer
                 children=children, active=active)
 
 
-def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False):
+def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False, pose=None):
     """A guard walking his round between x1 and x2 (his feet on y - 1.05). Tagged "Player2" he
-    collars the hero himself (a level shows that pose itself)."""
+    collars the hero himself (a level shows that pose itself and names it as `pose`)."""
     cx = (x1 + x2) / 2
     n = tagged(name, "prefabs/traps/MovingGuard", cx, y,
                comps=[{"type": "MoveTrap", "speed": speed, "timeDelay": wait}])
@@ -540,6 +549,8 @@ def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False):
                       "Pos2": {"transform": {"position": P(x2 - cx, 0)}}}
     if tag:
         n["overrides"]["Guard"]["tag"] = tag
+    if pose:
+        n["components"].append(catch_pose(pose, L))
     if not light:
         n["components"][0]["traffiLight"] = None
         n["overrides"]["TrafficLight"] = {"active": False}
@@ -565,7 +576,7 @@ def roller(L, name, a, b, start=0.0, wait=0.5, period=5.0, size=0.75, spr="sprit
     return L.add(node(name, pos=(mx, my), comps=[
         {"type": "MoveTrap", "pos1": name + "/Pos1", "pos2": name + "/Pos2", "speed": r(speed, 4), "timeDelay": wait}], children=[
         node("Saw", pos=(sx, sy), tag="Player", layer=HAZARD, scale=size, comps=[
-            sprite(spr, "Hazards", 3), circle(0.62, trigger=True),
+            sprite(spr, "Hazards", 3), circle(0.62, trigger=True), catch_pose("LoseHurt"),
             {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 0.8, "loops": -1,
              "loopType": "Restart", "ease": "Linear", "autoPlay": True}]),
         node("Pos1", pos=(a[0] - mx, a[1] - my)),
@@ -583,7 +594,7 @@ def saw_lane(L, name, y, cross_x, cross_t, leftward=False, speed=8.0, size=0.75)
     x0 = cross_x - cross_t / 5.0 * w
     L.add(node(name + "Slot", pos=(0, y), comps=[sprite("sprites/traps/rail.svg", "Props", 0, size=(9.4, 0.3))]))
     return L.add(node(name, pos=(x0, y), tag="Player", layer=HAZARD, scale=size, comps=[
-        sprite("sprites/traps/saw.svg", "Props", 1), circle(0.62, trigger=True),
+        sprite("sprites/traps/saw.svg", "Props", 1), circle(0.62, trigger=True), catch_pose("LoseHurt"),
         {"type": "Otolv4", "posx": r(x0 + w)},
         {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, 360 if leftward else -360],
          "duration": 0.6, "loops": -1, "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))

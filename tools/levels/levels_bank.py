@@ -96,7 +96,7 @@ def camera(L, name, x, y, aim, length, spread, show=(), hide=(), left_wall=None)
                 {"type": "TrapGameEffect", "trap": "ACTIVE", "objectShow": list(show) + [caught],
                  "objectOff": list(hide) + [light, name + "/Eye"]}]),
             node("Caught", tag="Player", layer=HAZARD, active=False, comps=[
-                {"type": "PolygonCollider", "points": cone, "isTrigger": True}]),
+                {"type": "PolygonCollider", "points": cone, "isTrigger": True}, catch_pose("LoseCaught")]),
             node("View", pos=(mid[0], mid[1]), rot=aim + 90, scale=[r(sx), r(sy), 1], comps=[
                 sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.3, 0.3, 0.35])])]))
     L.add(node(light, pos=(x + (0.05 if left_wall else -0.05), y + 0.32), comps=[
@@ -106,7 +106,8 @@ def camera(L, name, x, y, aim, length, spread, show=(), hide=(), left_wall=None)
 def cage(L, name, x, y, size=2.4):
     """The laser cage that drops round the prize when a camera sees the arm."""
     return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, active=False,
-                      scale=r(size / 2.5), comps=[sprite(ART + "cage.svg", "Hazards", 3), box(2.4, 2.4, trigger=True)]))
+                      scale=r(size / 2.5), comps=[sprite(ART + "cage.svg", "Hazards", 3), box(2.4, 2.4, trigger=True),
+                                                    catch_pose("LoseCaught")]))
 
 
 def alarm(L, name, x, y, guard_at, rot=0):
@@ -118,7 +119,7 @@ def alarm(L, name, x, y, guard_at, rot=0):
         children=[
             node("Guard", pos=(gx - x, gy - y), tag="Player", layer=HAZARD, active=False, rot=-rot if rot else None,
                  comps=[sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
-                        {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
+                        catch_pose("LoseCaught"), {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
         ]))
     L.content["ObjectShowClose"].append(name + "/Guard")
 
@@ -219,7 +220,7 @@ def shutter(L, name, x, y, w, h, closed_at):
     It is a hazard wherever it is."""
     sx, sy = w / 1.0, h / (200 * PX)
     L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=[r(sx), r(sy), 1], comps=[
-        sprite(ART + "shutter.svg", "Hazards", 1), box(0.45, 200 * PX, trigger=True)]))
+        sprite(ART + "shutter.svg", "Hazards", 1), box(0.45, 200 * PX, trigger=True), catch_pose("LoseHurt")]))
     L.add(node(name + "Shut", pos=closed_at))
 
 

@@ -113,7 +113,8 @@ def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2"
     look = node("Look", scale=[-size if flip else size, size, 1] if flip or size != 1.0 else None, comps=[
         {"type": "SkeletonAnimation", "skeletonData": f"anims/farm_{kind}.json", "AnimationName": anim,
          "loop": True, "sortingLayerName": "Hazards", "sortingOrder": 2}])
-    comps = [box(w, h, trigger=True, center=centre)] if w else None
+    # A kick, a butt or a peck: the sore hand.
+    comps = [box(w, h, trigger=True, center=centre), catch_pose("LoseHurt")] if w else None
     return L.add(node(name, pos=(x, y), tag=tag if w else None, layer=HAZARD if w else None, comps=comps,
                       children=[look]))
 

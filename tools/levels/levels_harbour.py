@@ -77,6 +77,7 @@ def fish_bite_pose(L):
             tween("Scale", (0.4, 0.4, 1), 0.3, frm=(1.0, 1.0, 1))]),
     ]))
     L.content["ShowPosClose2"] = ["LoseFish"]
+    L.own_pose("LoseFish")
 
 
 def piranha(L, name, x, y, delay=0.5, up=None, width=1.0):
@@ -85,7 +86,7 @@ def piranha(L, name, x, y, delay=0.5, up=None, width=1.0):
     fish_bite_pose(L)
     n = L.add(tagged(name, "prefabs/traps/PiranhaPond", x, y))
     ov = {"Fish": {"tag": "Player2"}}
-    n["components"] = [{"type": "PiranhaTrap", "delayMove": delay}]
+    n["components"] = [{"type": "PiranhaTrap", "delayMove": delay}, catch_pose("LoseFish", L)]
     if up is not None:
         ov["Up"] = {"transform": {"position": P(0, up)}}
     if width != 1.0:
@@ -123,7 +124,7 @@ def crane_hook(L, name, y_rail, x1, x2, y_load, speed=1.8, wait=0.6, spr=H + "cr
                          comps=[sprite(H + "cable.svg", "Hazards", 1, size=(0.1, cable))]))
     # The picture's box sits 30 px below its centre: the picture is lifted so the box lies on the node.
     kids.append(node("Load", pos=(0, y_load - y_rail), tag=tag, layer=HAZARD, comps=[
-        box(1.4, 1.37, trigger=True)], children=[node("Picture", pos=(0, 0.5), comps=[sprite(spr, "Hazards", 2)])]))
+        box(1.4, 1.37, trigger=True), catch_pose("LoseHurt")], children=[node("Picture", pos=(0, 0.5), comps=[sprite(spr, "Hazards", 2)])]))
     trolley = node("Trolley", pos=(x1, y_rail), children=kids)
     return L.add(node(name, comps=[
         {"type": "MoveTrap", "pos1": f"{name}/Pos1", "pos2": f"{name}/Pos2", "speed": speed, "timeDelay": wait}],

@@ -179,7 +179,7 @@ def alarm(L, name, x, y, guard_at):
         children=[
             node("Guard", pos=(guard_at[0] - x, guard_at[1] - y), tag="Player", layer=HAZARD, active=False, comps=[
                 sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
-                {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
+                catch_pose("LoseCaught"), {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
         ]))
     L.content["ObjectShowClose"].append(name + "/Guard")
 
@@ -226,7 +226,8 @@ def camera(L, name, x, y, rot, shows, reach=3.2, light=None):
         # at once instead of leaving a caged prize.
         node("Caught", rot=rot, tag="Player", layer=HAZARD, active=False, comps=[
             {"type": "PolygonCollider", "isTrigger": True,
-             "points": [[-0.15, 0.2], [0.15, 0.2], [0.53, r(0.2 - reach)], [-0.53, r(0.2 - reach)]]}],
+             "points": [[-0.15, 0.2], [0.15, 0.2], [0.53, r(0.2 - reach)], [-0.53, r(0.2 - reach)]]},
+            catch_pose("LoseCaught")],
             children=[node("View", pos=(0, 0.2 - reach / 2), scale=[0.75, r(reach / 2.45), 1], comps=[
                 sprite("sprites/traps/lamp_small_light.svg", "Hazards", 0, color=[1, 0.2, 0.2, 0.6])])]),
     ]))
@@ -238,7 +239,8 @@ def cage(L, name, x, y, size=2.2):
     """The laser cage a camera drops round the prize."""
     s = size / 3.0
     return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, active=False, scale=[r(s), r(s), 1], comps=[
-        sprite(ART + "laser_grid.svg", "Hazards", 3), box(3.0 * 0.8, 3.0 * 0.8, trigger=True)]))
+        sprite(ART + "laser_grid.svg", "Hazards", 3), box(3.0 * 0.8, 3.0 * 0.8, trigger=True),
+        catch_pose("LoseZapped")]))
 
 
 def lv77():

@@ -79,7 +79,7 @@ def lv6():
     L = Level(6, "house")
     L.wall("Partition", -1.35, -0.9, 0.6, 5.8)
     sign = tagged("Sign", None, 0.5, -1.2, scale=1.4, tag="Player", layer=HAZARD, comps=[
-        sprite("sprites/traps/sign_a.svg", "Hazards", 0), box(1.5, 0.92, trigger=True),
+        sprite("sprites/traps/sign_a.svg", "Hazards", 0), box(1.5, 0.92, trigger=True), catch_pose("LoseZapped"),
         {"type": "TrapGameEffect", "trap": "SWITCHSPRITE", "Sprme": "Sign", "spr1": "sprites/traps/sign_a.svg",
          "spr2": "sprites/traps/sign_b.svg", "speed": 0.35}])
     L.add(sign)
@@ -101,7 +101,8 @@ def lv7():
     L.add(node("Current", pos=(-0.9, -4.1), comps=[
         {"type": "TrapGameEffect", "trap": "ACTIVECONTAC", "speed": 0.9}], children=[
         node("Beam", tag="Player3", layer=HAZARD, rot=90, comps=[
-            sprite("sprites/traps/laser_beam.svg", "Hazards", 0, size=(2.3, 0.3)), box(2.3, 0.3, trigger=True)]),
+            sprite("sprites/traps/laser_beam.svg", "Hazards", 0, size=(2.3, 0.3)), box(2.3, 0.3, trigger=True),
+            catch_pose("LoseZapped")]),
     ]))
     L.add(node("Safe", pos=(1.8, 2.8), active=False, comps=[sprite("sprites/bank/safe.svg", "Props", 1)]))
     L.prop("Nail", "sprites/common/hint_dot.svg", 1.8, 3.55, order=0)
@@ -126,7 +127,7 @@ def lv8():
         children=[
             node("Guard", pos=(-2.7, 5.45), tag="Player", layer=HAZARD, active=False, comps=[
                 sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True),
-                {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
+                catch_pose("LoseCaught"), {"type": "PlaySound", "audioClip": "sounds/traps/alarm.ogg"}]),
         ])
     L.add(alarm)
     # The coins lie between the bag and the bracket: a bag pulled straight down to the shelf's end

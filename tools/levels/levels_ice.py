@@ -13,7 +13,8 @@ def snow_cannon(name, x, y, rot=0.0, flip=False):
 def laser(L, name, x, y, length, rot=0.0, emitter=True):
     """A laser beam (centre x, y) with its emitter at the start end; the beam is what hurts."""
     children = [node("Beam", tag="Player", layer=HAZARD, comps=[
-        sprite("sprites/traps/laser_beam.svg", "Hazards", 1, size=(length, 0.13)), box(length, 0.13, trigger=True)])]
+        sprite("sprites/traps/laser_beam.svg", "Hazards", 1, size=(length, 0.13)), box(length, 0.13, trigger=True),
+        catch_pose("LoseZapped")])]
     if emitter:
         children.append(node("Emitter", pos=(-length / 2 - 0.12, 0), comps=[
             sprite("sprites/traps/laser_emitter.svg", "Hazards", 2)]))
@@ -29,10 +30,15 @@ def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False):
          "DaoChieu": reversed_}]))
 
 
+# The palace's own second lose pose (second_pose), named by the seals and the panes of ice glass.
+SECOND_POSE = {"type": "CatchPose", "pose": "PoseSecond"}
+
+
 def seal(name, x, y, flip=False, frost=False):
     """A seal that snaps at a hand or an arm within reach (the bitten lose pose). With `frost` it
     also carries the palace's icy fail sound: the level's second fail sound plays its third clip."""
-    comps = [sprite("sprites/ice/seal.svg", "Hazards", 1, flipX=flip), box(1.3, 0.9, trigger=True, center=(0, -0.1))]
+    comps = [sprite("sprites/ice/seal.svg", "Hazards", 1, flipX=flip), box(1.3, 0.9, trigger=True, center=(0, -0.1)),
+             SECOND_POSE]
     if frost:
         comps.append({"type": "GoiAmThuaThree", "amthanh": "."})
     return node(name, pos=(x, y), tag="Player2", layer=HAZARD, comps=comps)
@@ -42,7 +48,7 @@ def ice_window(name, x, y, scale=None):
     """A pane of the palace's ice glass: the hand bumping into it or the arm lying across it
     shatters it and the level is lost (the second lose pose). The arm does not wrap around it."""
     return tagged(name, "prefabs/traps/IceWindow", x, y, scale=scale,
-                  comps=[{"type": "Cuasobang67", "hand": "HandRig/Hand"}])
+                  comps=[{"type": "Cuasobang67", "hand": "HandRig/Hand"}, SECOND_POSE])
 
 
 def second_pose(L, kind):
@@ -55,6 +61,7 @@ def second_pose(L, kind):
     L.add(node("PoseSecond", pos=(L.hero[0] + at[0], L.hero[1] + at[1]), active=False,
                comps=[sprite(spr, "Character", 10), shake]))
     L.content["ShowPosClose2"] = ["PoseSecond"]
+    L.own_pose("PoseSecond")
 
 
 def write_anims():
@@ -188,7 +195,8 @@ def lv64():
 
 def fog(L, name, x, y, w, h):
     """The freezing part of a frost cloud: off until its smoke (reversed) switches it on."""
-    return L.add(node(name, pos=(x, y), tag="Player3", layer=HAZARD, comps=[box(w, h, trigger=True, enabled=False)]))
+    return L.add(node(name, pos=(x, y), tag="Player3", layer=HAZARD, comps=[box(w, h, trigger=True, enabled=False),
+                                                                          catch_pose("LoseZapped")]))
 
 
 def lv65():

@@ -8,7 +8,7 @@ def lv11():
     L = Level(11, "museum")
     L.wall("Wall", 1.0, 0.5, 7.0, 0.5)
     L.add(node("Saw", pos=(0.6, 3.8), tag="Player", layer=HAZARD, scale=0, comps=[
-        sprite("sprites/traps/saw.svg", "Hazards", 0), circle(0.6, trigger=True),
+        sprite("sprites/traps/saw.svg", "Hazards", 0), circle(0.6, trigger=True), catch_pose("LoseHurt"),
         {"type": "TrapGameEffect", "trap": "TRAPSCALE", "speed": 1.2, "ScaleToTrap": 1.0},
         {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 1.0, "loops": -1,
          "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
@@ -17,7 +17,7 @@ def lv11():
         {"type": "TrapGameEffect", "trap": "TRAPMOVE", "speed": 0.8, "objMove": ["Guard"],
          "pos1": ["GuardIn"], "pos2": ["GuardOut"]}]))
     L.add(node("Guard", pos=(6.0, -1.5), tag="Player", layer=HAZARD, comps=[
-        sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True)]))
+        sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True), catch_pose("LoseCaught")]))
     L.add(node("GuardIn", pos=(3.3, -1.5)))
     L.add(node("GuardOut", pos=(6.0, -1.5)))
     L.prop("Pedestal", "sprites/museum/pedestal.svg", -1.0, -5.6, order=0)
@@ -43,11 +43,11 @@ def lv12():
     L.add(node("CameraLight", pos=(3.9, 1.35), comps=[sprite("sprites/common/hint_dot.svg", "Effects", 2,
                                                              color=[0.4, 1, 0.4, 1])]))
     L.add(node("Cage", pos=(-3.0, 3.9), tag="Player", layer=HAZARD, active=False, comps=[
-        sprite("sprites/heist/laser_grid.svg", "Hazards", 3), box(2.4, 2.4, trigger=True)]))
+        sprite("sprites/heist/laser_grid.svg", "Hazards", 3), box(2.4, 2.4, trigger=True), catch_pose("LoseZapped")]))
     L.add(node("Dog", pos=(3.3, 2.75), tag="Player2", layer=HAZARD, comps=[
         {"type": "SkeletonAnimation", "skeletonData": "anims/dog.json", "AnimationName": "idle", "loop": True,
          "sortingLayerName": "Hazards", "sortingOrder": 2},
-        box(1.6, 1.1, trigger=True),
+        box(1.6, 1.1, trigger=True), catch_pose("LoseBitten"),
         {"type": "TrapGameEffect", "trap": "SETANI", "Chay": ["Dog"], "nameAnim": ["sleep"]}]))
     L.prop("Pedestal", "sprites/museum/pedestal.svg", -3.0, 2.9, order=0, scale=0.9)
     L.prop("Column", "sprites/museum/column.svg", 3.9, -4.45, order=0)
@@ -88,6 +88,7 @@ def collared(L):
                                                 tween("LocalRotate", (0, 0, -5), 0.18, frm=(0, 0, 3))]),
     ]))
     L.content["ShowPosClose2"] = ["Collared"]
+    L.own_pose("Collared")
 
 
 def saw(L, name, x, y, size=1.0, period=1.5, radius=0.6):
@@ -96,7 +97,7 @@ def saw(L, name, x, y, size=1.0, period=1.5, radius=0.6):
     grown saw reaches."""
     L.prop(name + "Slot", ART + "saw_slot.svg", x, y, order=1, scale=r(size * 1.4 / 1.8))
     return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, scale=0, comps=[
-        sprite("sprites/traps/saw.svg", "Hazards", 0), circle(radius, trigger=True),
+        sprite("sprites/traps/saw.svg", "Hazards", 0), circle(radius, trigger=True), catch_pose("LoseHurt"),
         {"type": "TrapGameEffect", "trap": "TRAPSCALE", "speed": period, "ScaleToTrap": size},
         {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 1.0, "loops": -1,
          "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
@@ -133,8 +134,8 @@ def lv14():
     it; the amphora is taken from above, over the balcony."""
     L = Level(14, "museum")
     L.wall("Balcony", 0.95, -3.0, 4.3, 0.5)
-    guard(L, "Guard", -0.6, 2.5, -5.55, speed=1.2, wait=1.2, tag="Player2")
     collared(L)
+    guard(L, "Guard", -0.6, 2.5, -5.55, speed=1.2, wait=1.2, tag="Player2", pose="Collared")
     L.prop("Knight", ART + "knight.svg", 0.2, -1.58, order=0)
     L.prop("Frame", ART + "frame.svg", -2.6, 2.9, order=0)
     L.prop("Bust", ART + "bust.svg", 2.3, -1.95, order=0)
@@ -168,8 +169,8 @@ def lv16():
     L.wall("BalconyLeft", -2.765, -1.5, 3.47, 0.5)
     L.wall("BalconyRight", 1.385, -1.5, 2.43, 0.5)
     saw(L, "Saw", -0.43, -1.5, size=1.1)
-    guard(L, "Guard", 1.0, 2.4, -5.55, speed=0.9, wait=1.0, tag="Player2")
     collared(L)
+    guard(L, "Guard", 1.0, 2.4, -5.55, speed=0.9, wait=1.0, tag="Player2", pose="Collared")
     laser(L, "Fence", 4.2, 1.2, 4.5, rot=180)
     L.post("FencePost", -1.1, 1.2)
     L.prop("Knight", ART + "knight.svg", -3.6, -0.08, order=0)
@@ -235,8 +236,8 @@ def lv19():
     L.wall("Gallery", 1.1, 1.5, 4.6, 0.5)
     L.wall("Balcony", 1.95, -3.4, 5.1, 0.5)
     cannon(L, "Cannon", 0.4, -2.55, aim=20)
-    guard(L, "Guard", 0.4, 2.6, -5.55, speed=1.0, wait=1.0, tag="Player2")
     collared(L)
+    guard(L, "Guard", 0.4, 2.6, -5.55, speed=1.0, wait=1.0, tag="Player2", pose="Collared")
     for i, x in enumerate((-3.2, -1.5, 0.2, 1.9)):
         L.prop(f"Frame{i}", ART + "frame.svg" if i % 2 else "sprites/common/painting_a.svg", x,
                3.6 + (0.35 if i % 2 else 0), order=0, scale=0.75 if i % 2 else 0.9)
@@ -254,8 +255,8 @@ def lv20():
     smoke comes. Up by the stairs, across the hall, up the far end and drop in from the hook."""
     L = Level(20, "museum")
     L.wall("Balcony", 1.35, -3.4, 3.9, 0.5)
-    guard(L, "Guard", 0.4, 2.6, -5.55, speed=1.0, wait=1.0, tag="Player2")
     collared(L)
+    guard(L, "Guard", 0.4, 2.6, -5.55, speed=1.0, wait=1.0, tag="Player2", pose="Collared")
     L.wall("GalleryLeft", -3.1, 0.3, 2.8, 0.5)
     L.wall("GalleryRight", 1.25, 0.3, 3.5, 0.5)
     saw(L, "Saw", -1.1, 0.3, size=1.1)

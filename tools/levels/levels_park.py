@@ -136,7 +136,7 @@ def mower(L, name, sign, mower_in, mower_out, speed=0.8):
          "pos1": [f"{name}In"], "pos2": [f"{name}Out"]}]))
     L.add(node(name, pos=mower_out, tag="Player", layer=HAZARD, comps=[
         sprite("sprites/park/mower.svg", "Hazards", 2, flipX=mower_in[0] > mower_out[0]),
-        box(1.6, 1.1, trigger=True)]))
+        box(1.6, 1.1, trigger=True), catch_pose("LoseHurt")]))
     L.add(node(f"{name}In", pos=mower_in))
     L.add(node(f"{name}Out", pos=mower_out))
 
@@ -158,7 +158,8 @@ def lv25():
 def roses(L, name, x, y):
     """A thorny rose bush: touching it or lying the arm across it loses."""
     return L.add(node(name, pos=(x, y), tag="Player", layer=HAZARD, comps=[
-        sprite("sprites/park/rose_bush.svg", "Hazards", 0), box(1.4, 0.85, trigger=True, center=(0, -0.05))]))
+        sprite("sprites/park/rose_bush.svg", "Hazards", 0), box(1.4, 0.85, trigger=True, center=(0, -0.05)),
+        catch_pose("LoseHurt")]))
 
 
 def lv26():

@@ -91,6 +91,34 @@ TEST(LevelChecker, NamesEachBreachWithItsObject) {
              j["children"].push_back({{"name", "Spike"}, {"tag", "Player"}});
          },
          "mini.json: Spike: tagged \"Player\" but has no collider"},
+        {"hazard that names no lose pose",
+         [](json& j) {
+             j["children"].push_back(
+                 {{"name", "Saw"},
+                  {"layer", 9},
+                  {"components", json::array({{{"type", "CircleCollider"}, {"isTrigger", true}}})}});
+         },
+         "mini.json: Saw: can end the level but names no lose pose"},
+        {"trap naming a pose the level lacks",
+         [](json& j) {
+             j["children"].push_back(
+                 {{"name", "Goat"},
+                  {"tag", "Player2"},
+                  {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}},
+                                              {{"type", "CatchPose"}, {"pose", "LoseButted"}}})}});
+         },
+         "mini.json: Goat: names the lose pose \"LoseButted\", which is not in LevelContent.catchPoses"},
+        {"second hero beside the pose",
+         [](json& j) {
+             j["children"].push_back({{"name", "OwnPose"}, {"active", false}});
+             j["components"][0]["ShowPosClose2"] = json::array({"OwnPose"});
+             j["children"].push_back(
+                 {{"name", "Goose"},
+                  {"tag", "Player2"},
+                  {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}},
+                                              {{"type", "CatchPose"}, {"pose", "LoseHurt"}}})}});
+         },
+         "mini.json: Goose: its loss shows \"OwnPose\" beside its lose pose \"LoseHurt\""},
         {"off the plane",
          [](json& j) {
              j["children"][3]["transform"]["position"] = {1.0, 1.0, 2.0};
