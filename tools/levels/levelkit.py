@@ -469,7 +469,9 @@ class Level:
         self.target_sprite = spr
         self.target_scale = scale
         self.marker = (x, y + marker_dy)
-        self.stt_pos = (x + 0.55, y - 0.45)
+        # The medal hangs at the prize's lower right, or its lower left where the right edge of the
+        # screen would cut it (the badge is 0.67 wide and swings a little).
+        self.stt_pos = (x + 0.55 if x + 0.55 + 0.4 <= 4.5 else x - 0.55, y - 0.45)
         return self.add(node("target", prefab="prefabs/Target", pos=(x, y), comps=comps, children=children,
                              scale=scale))
 

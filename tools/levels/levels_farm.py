@@ -106,6 +106,10 @@ def write_farm_anims():
         dump(os.path.join(RES, "anims", name + ".json"), a)
 
 
+# Where an animal's anger mark floats: above its head (unmirrored, at size 1).
+ANGER_AT = {"cow": (1.05, 1.25), "bull": (0.95, 1.3), "sheep": (0.9, 0.9)}
+
+
 def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2", flip=False, size=1.0):
     """A farm animal: its hazard box (w x h around `centre`, none if w is 0) fits the pose it is set
     into when the level starts; the skeleton is the child "Look" (mirrored there, so the box never
@@ -115,8 +119,15 @@ def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2"
          "loop": True, "sortingLayerName": "Hazards", "sortingOrder": 2}])
     # A kick, a butt or a peck: the sore hand.
     comps = [box(w, h, trigger=True, center=centre), catch_pose("LoseHurt")] if w else None
+    kids = [look]
+    if w:
+        # A cross animal wears the red anger mark, so it reads as a danger beside the calm ones
+        # that are only there to look at.
+        ax, ay = ANGER_AT.get(kind, (0.25, 0.7))
+        kids.append(node("Anger", pos=((-ax if flip else ax) * size, ay * size), comps=[
+            sprite(ART + "anger.svg", "Hazards", 6), tween("Scale", (1.15, 1.15, 1), 0.45, frm=(0.85, 0.85, 1))]))
     return L.add(node(name, pos=(x, y), tag=tag if w else None, layer=HAZARD if w else None, comps=comps,
-                      children=[look]))
+                      children=kids))
 
 
 def wake_up(L, name, animals):
@@ -232,9 +243,12 @@ def lv45():
     animal(L, "Bull", "bull", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
     animal(L, "Rooster", "rooster", 2.9, -1.55, 0, 0)
     wake_up(L, "Milking", [("Daisy", "lie"), ("Rooster", "crow")])
-    L.prop("Bale", ART + "hay.svg", -1.6, -1.7, order=0)
+    L.prop("Bale", ART + "hay.svg", 0.1, -1.7, order=0)
     L.prop("Lantern", ART + "lantern.svg", -2.2, 2.6, order=0)
-    L.target(ART + "cowbell.svg", 2.35, -5.95, size=0.9, marker_dy=1.0)
+    # The bell hangs on a cord from the beam, over the bull's head.
+    L.prop("Cord", "sprites/harbour/cable.svg", 2.2, -3.05, order=0, comps=[])
+    L.children[-1]["components"][0]["size"] = [0.08, 0.62]
+    L.target(ART + "cowbell.svg", 2.2, -3.95, size=0.9, marker_dy=1.0)
     return L
 
 

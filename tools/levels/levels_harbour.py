@@ -53,7 +53,6 @@ def lv51():
     L.children[-1]["components"][0]["flipX"] = True
     swinging_crate(L, "Crate", (2.45, 2.0), (-1.55, -1.1))
     L.prop("Barrels", H + "barrel.svg", -0.6, -0.6, order=1)
-    L.prop("Coil", H + "rope_coil.svg", 0.3, -1.0, order=1)
     L.prop("Boat", H + "boat.svg", 1.6, -4.0, order=0)
     L.prop("Gull", H + "gull.svg", -2.4, 3.6, order=0)
     L.prop("Buoy", H + "buoy.svg", -3.7, -2.6, order=0)
@@ -92,6 +91,9 @@ def piranha(L, name, x, y, delay=0.5, up=None, width=1.0):
     if width != 1.0:
         ov["Pond"] = {"transform": {"scale": [r(width), 1.8, 1]}}
     n["overrides"] = ov
+    # The water stands in a fish tub on the quay, not in the air.
+    L.add(node(name + "Tub", pos=(x, y - 0.35), comps=[
+        sprite(H + "fish_tub.svg", "Hazards", 6, size=(4.0 * width + 0.3, 1.35))]))
     return n
 
 
@@ -105,7 +107,7 @@ def lv52():
     L.prop("Lamp", H + "buoy.svg", -1.2, -0.35, order=3)
     piranha(L, "Piranha", 0.2, -4.4, up=3.0, width=0.55)
     L.prop("Gull", H + "gull.svg", 2.8, 2.6, order=0)
-    L.prop("Barrel", H + "barrel.svg", -3.8, -1.2, order=0)
+    L.prop("Barrel", H + "barrel.svg", -3.8, -2.6, order=0)
     show_prize(L, H + "pearl.svg")
     L.target(H + "pearl.svg", 3.3, -4.0, size=1.0, marker_dy=1.0)
     return L
@@ -172,7 +174,6 @@ def lv54():
         bollard(L, f"Post{i}", b, y, rb)
     L.wall("DockL", x0 - 0.25, 0.05, 0.5, 9.3)
     L.wall("DockR", x1 + 0.25, -1.6, 0.5, 9.0)
-    L.prop("Coil", H + "rope_coil.svg", -3.3, -0.2, order=0)
     L.prop("Buoy", H + "buoy.svg", 3.9, -3.6, order=0)
     L.prop("Gull", H + "gull.svg", -3.0, 3.6, order=0)
     L.prop("GullB", H + "gull.svg", 3.7, 4.3, order=0, scale=0.8)
@@ -262,7 +263,6 @@ def lv58():
     piranha(L, "PiranhaA", -0.55, -4.6, up=2.4, width=0.4)
     piranha(L, "PiranhaB", 1.75, -4.6, up=2.4, width=0.4, delay=1.4)
     timber(L, "Pole", 3.75, -3.9, 0.5, 5.2)
-    L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
     L.prop("Gull", H + "gull.svg", 2.9, 3.6, order=0)
     show_prize(L, H + "gold_fish.svg")
     L.target(H + "gold_fish.svg", 3.6, -0.8, size=1.0, marker_dy=0.95)
@@ -318,7 +318,7 @@ def lv60():
     L.wall("Bridge", 3.75, -2.95, 1.33, 3.2, spr=H + "wheelhouse.svg", collider=(1.3, 3.15))
     swinging_crate(L, "Crate", (-1.9, 5.0), (-1.0, -1.9))
     crane_hook(L, "Crane", 4.85, 1.6, 3.6, 3.05, speed=0.9, wait=0.5)
-    L.prop("Coil", H + "rope_coil.svg", -3.4, -1.4, order=0)
+    L.prop("Coil", H + "rope_coil.svg", 0.6, -6.4, order=1)
     L.prop("Buoy", H + "buoy.svg", -3.8, -2.4, order=0, scale=0.8)
     L.prop("Gull", H + "gull.svg", -3.4, 1.6, order=0)
     show_prize(L, H + "ship_wheel.svg")

@@ -131,7 +131,7 @@ def lv74():
     L.prop("Cart", ART + "money_cart.svg", 2.6, -5.95, order=0, scale=0.8)
     # The stand-in that is left when the idol goes: a copy waits under it.
     L.add(node("StandIn", pos=(3.0, 2.75), comps=[sprite(ART + "golden_idol.svg", "Props", 1)]))
-    roller(L, "Roller", (4.09, 5.6), (1.87, 3.9), start=0.0, wait=0.1)
+    roller(L, "Roller", (3.9, 5.45), (1.87, 3.9), start=0.0, wait=0.1)
     L.target(ART + "golden_idol.svg", 3.0, 2.75, marker_dy=1.25,
              effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "StandIn"})
     return L
@@ -195,7 +195,6 @@ def lv76():
     alarm(L, "Alarm", 0.0, 3.45, guard_at=(-2.2, 1.2))
     guard(L, "Guard", 1.9, 3.7, -5.4, speed=1.0, wait=1.0, light=True)
     L.prop("Lockers", ART + "lockers.svg", -2.7, 3.9, order=0, scale=0.6)
-    L.prop("Cart", ART + "money_cart.svg", 3.35, 3.4, order=0, scale=0.7)
     # The third coin hangs by a hook off the straight way down to the bag: the arm goes round the
     # hook to bring it, or the bag comes home one coin short.
     L.post("Hook", -3.0, 4.4)
@@ -298,7 +297,6 @@ def lv79():
     lamp_row(L, "Lamps", (-3.05, -1.45, 0.15), 6.1)
     guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2, light=True)
     laser(L, "Fence", -4.15, 0.5, 1.2)
-    L.prop("Cart", ART + "money_cart.svg", -3.2, -1.2, order=0, scale=0.75)
     L.prop("Lockers", ART + "lockers.svg", 3.05, -5.55, order=0, scale=0.7)
     coins(L, [(2.4, -1.0), (0.3, 0.0), (-1.0, 3.05)], name="Bars", spr="sprites/common/gold_bar.svg",
           scale=0.75)

@@ -62,14 +62,17 @@ def lv5():
     L = Level(5, "house")
     L.wall("ShelfLow", -1.5, -3.0, 6.0, 0.5)
     L.wall("ShelfHigh", 1.5, 0.9, 6.0, 0.5)
-    L.add(tagged("Knife", "prefabs/Knife", 3.75, -3.0, rot=180))
+    L.add(tagged("Knife", "prefabs/Knife", 3.62, -3.0, rot=180))
     L.add(tagged("Spikes", "prefabs/Spikes", 3.1, 1.4))
     L.prop("Plant", "sprites/house/plant.svg", -3.6, -1.95, scale=0.8, order=1)
-    L.prop("Books", "sprites/house/bookcase.svg", 0.4, 2.05, scale=0.5, order=1)
+    L.prop("Books", "sprites/house/bookcase.svg", 0.4, 1.97, scale=0.5, order=1)
     L.prop("Lamp", "sprites/house/lamp_stand.svg", 3.9, -5.15)
+    # The present hangs by its ribbon from a nail in the wall; the loop goes with it.
+    L.prop("Nail", "sprites/house/nail.svg", -3.0, 4.1, order=1)
     L.target("sprites/common/box_blue.svg", -3.0, 3.0,
              effect={"type": "TargetEffect", "target": "OFFBOX", "targetTrue": True},
-             extra=[circle(0.45, trigger=True)])
+             extra=[circle(0.45, trigger=True)], marker_dy=1.6,
+             children=[node("Loop", pos=(0, 0.78), comps=[sprite("sprites/house/gift_loop.svg", "Target", -1)])])
     return L
 
 

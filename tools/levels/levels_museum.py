@@ -188,12 +188,12 @@ def lv17():
     L.wall("Gallery", 0.75, -0.5, 5.1, 0.5)
     cannon(L, "Cannon", -3.1, -0.5, aim=90)
     L.prop("CannonStand", ART + "pedestal.svg", -3.0, -1.75, order=0, scale=0.7)
-    L.prop("Bear", ART + "polar_bear.svg", 1.2, 0.6, order=0)
+    L.prop("Bear", ART + "polar_bear.svg", 0.0, 0.6, order=0)
     L.prop("Pedestal", ART + "pedestal.svg", -2.75, 2.35, order=0, scale=0.9)
     L.prop("Frame", ART + "frame.svg", 2.4, 3.6, order=0)
     L.prop("Column", ART + "column.svg", 3.9, -4.45, order=0)
     L.prop("Rope", ART + "rope_barrier.svg", 0.6, -6.1, order=0)
-    roller(L, "Roller", (-3.23, -1.0), (-1.22, 3.25), start=0.875, wait=0.1)
+    roller(L, "Roller", (-2.25, -0.9), (-1.22, 3.25), start=0.75, wait=0.1)
     L.target(ART + "snow_globe.svg", -2.75, 3.75, marker_dy=1.15)
     return L
 

@@ -28,6 +28,13 @@ def prize(L, spr, x, y, **kw):
     return L.target(spr, x, y, **kw)
 
 
+def balloons():
+    """Two balloons tied to a prize that floats in the air (children of the prize: they go with it)."""
+    return [node("BalloonL", pos=(-0.3, 1.2), rot=12, comps=[sprite("sprites/park/balloon.svg", "Target", -2)]),
+            node("BalloonR", pos=(0.3, 1.3), rot=-10, comps=[
+                sprite("sprites/park/balloon.svg", "Target", -1, color=[0.55, 0.8, 1.0, 1])])]
+
+
 def reeds(L, name, x, y, h):
     """A tall clump of reeds by the water: a solid wall the arm bends round."""
     return L.add(node(name, pos=(x, y), layer=WALL, comps=[
@@ -38,15 +45,14 @@ def lv21():
     """The playground: a bucket swings through the gap by the tree; the long way round the hedge
     is the safe one."""
     L = Level(21, "park")
-    L.prop("Tree", "sprites/park/tree.svg", -3.35, 4.2, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", -3.6, -1.1, order=0, scale=0.55)
     L.prop("Beam", "sprites/park/beam.svg", -2.6, 3.25, order=3)
     L.wall("Hedge", 0.35, -0.8, 5.3, 0.5)
     bucket(L, "Bucket", -2.7, 3.0, (-1.1, 0.2))
-    L.prop("Bench", "sprites/park/bench.svg", 0.8, 2.9, order=0)
     L.prop("Slide", "sprites/park/slide.svg", 3.1, -5.3, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.6, -6.3, order=1)
     roller(L, "Roller", (-1.66, -0.14), (1.97, 2.84), start=1.0, wait=0.1)
-    prize(L, "sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1)
+    prize(L, "sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1, marker_dy=2.05, children=balloons())
     return L
 
 
@@ -76,9 +82,10 @@ def fish_bites(L):
     L.build = built
 
 
-def pond(L, name, x, y, delay=None, speed=None, leap=None, width=None):
+def pond(L, name, x, y, delay=None, speed=None, leap=None, width=None, basin=False):
     """The piranha pond; (x, y) is its water line's middle. The fish turns back `leap` above a point
-    0.3 under the water line (2.2 by default); `width` narrows the water (1 = 4 units)."""
+    0.3 under the water line (2.2 by default); `width` narrows the water (1 = 4 units). A pond up on
+    a hedge stands in a stone `basin`."""
     if not getattr(L, "bitten_by_fish", False):
         L.bitten_by_fish = True
         fish_bites(L)
@@ -93,6 +100,9 @@ def pond(L, name, x, y, delay=None, speed=None, leap=None, width=None):
     if width is not None:
         ov["Pond"] = {"transform": {"scale": [width, 1.8, 1]}}
     n["overrides"] = ov
+    if basin:
+        L.add(node(name + "Basin", pos=(x, y - 0.65), comps=[
+            sprite("sprites/park/pond_basin.svg", "Hazards", 6, size=(4.0 * (width or 1.0) + 0.3, 1.35))]))
     return L.add(n)
 
 
@@ -104,8 +114,7 @@ def lv23():
     L.post("Stump", -0.6, -1.8)
     reeds(L, "Reeds", 2.9, -4.8, 3.6)
     L.prop("House", "sprites/park/duck_house.svg", 3.65, -3.0, order=0)
-    L.prop("Tree", "sprites/park/tree.svg", -2.6, 2.6, order=0)
-    L.prop("Lamp", "sprites/park/lamp_post.svg", 2.2, 1.2, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", -3.6, -1.1, order=0, scale=0.55)
     prize(L, "sprites/park/rubber_duck.svg", 3.65, -5.75, size=1.0, marker_dy=1.0)
     return L
 
@@ -120,7 +129,6 @@ def lv24():
     pond(L, "PondHigh", 0.3, 0.3, delay=1.0)
     L.post("StumpHigh", 0.6, 4.3)
     L.prop("Fountain", "sprites/park/fountain.svg", 2.9, -5.7, order=0)
-    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.2, order=0)
     L.prop("Branch", "sprites/park/beam.svg", -3.1, 2.7, order=1)
     roller(L, "Roller", (0.47, 0.52), (-2.06, 4.48), start=0.0, wait=0.4)
     prize(L, "sprites/park/ice_cream.svg", -3.3, 3.45, size=1.0, marker_dy=1.2)
@@ -149,9 +157,8 @@ def lv25():
     L.post("Stump", 1.0, -1.5)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 2.6, -6.2, order=1)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
-    L.prop("Bench", "sprites/park/bench.svg", 0.5, 2.6, order=0)
     roller(L, "Roller", (-3.14, 0.6), (1.26, 2.28), start=1.0, wait=0.1)
-    prize(L, "sprites/park/teddy.svg", 0.5, 3.7, size=1.1)
+    prize(L, "sprites/park/teddy.svg", 0.5, 3.7, size=1.1, marker_dy=2.05, children=balloons())
     return L
 
 
@@ -193,8 +200,7 @@ def lv27():
     reeds(L, "Reeds", 2.9, -4.75, 3.7)
     L.prop("Beam", "sprites/park/beam.svg", 0.5, 2.15, order=3)
     bucket(L, "Bucket", 0.5, 1.9, (2.5, -0.6))
-    L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.7, order=0)
-    L.prop("Lamp", "sprites/park/lamp_post.svg", 3.7, 1.0, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", -3.6, -1.1, order=0, scale=0.55)
     L.prop("House", "sprites/park/duck_house.svg", 3.65, -2.0, order=0)
     prize(L, "sprites/park/binoculars.svg", 3.7, -5.6, size=1.0, marker_dy=1.0)
     return L
@@ -210,8 +216,7 @@ def lv28():
     reeds(L, "Reeds", 2.6, -4.6, 4.0)
     mower(L, "Mower", (0.3, -1.6), (0.6, -1.95), (6.6, -1.95), speed=0.7)
     L.prop("Bench", "sprites/park/bench.svg", 3.55, -6.15, order=0, scale=0.72)
-    L.prop("Tree", "sprites/park/tree.svg", 2.4, 3.4, order=0)
-    L.prop("Lamp", "sprites/park/lamp_post.svg", -3.9, 2.2, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", -3.6, -1.1, order=0, scale=0.55)
     prize(L, "sprites/park/hotdog.svg", 3.55, -5.45, size=1.0, marker_dy=0.95)
     return L
 
@@ -228,7 +233,7 @@ def lv29():
     L.wall("Stand", 0.0, 2.15, 1.6, 1.0, spr="sprites/park/lemonade_stand.svg", collider=(1.4, 0.9))
     # The copy made on the grab: the next glass waits behind the first one.
     L.add(node("Spare", pos=(0.0, 3.25), comps=[sprite("sprites/park/lemonade.svg", "Props", 3)]))
-    L.prop("Tree", "sprites/park/tree.svg", -3.0, 3.9, order=0)
+    L.prop("Tree", "sprites/park/tree.svg", -3.6, -0.4, order=0, scale=0.55)
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.9, -6.25, order=1)
     prize(L, "sprites/park/lemonade.svg", 0.0, 3.25, size=1.0, marker_dy=1.15,
@@ -246,7 +251,7 @@ def lv30():
     mower(L, "Mower", (-3.6, -3.0), (-3.3, -1.6), (-6.8, -1.6), speed=0.6)
     bucket(L, "Bucket", 3.5, 3.7, (2.0, 0.9))
     L.prop("Beam", "sprites/park/beam.svg", 2.95, 3.95, order=3)
-    pond(L, "Pond", -1.1, 2.05, leap=1.5, width=0.6)
+    pond(L, "Pond", -1.1, 2.05, leap=1.5, width=0.6, basin=True)
     L.post("Stump", -2.6, 4.6)
     L.wall("Fountain", 1.3, 1.8, 2.4, 1.95, spr="sprites/park/fountain.svg", collider=(2.2, 1.2))
     # The copy made on the grab: a stone duck stays on the fountain.
