@@ -7,7 +7,13 @@ def snow_cannon(name, x, y, rot=0.0, flip=False):
     freezes whatever reaches into it (the third lose pose). Routes keep clear of the spot a little
     way out of the muzzle where the drift lands."""
     scale = [-1, 1, 1] if flip else None
-    return tagged(name, "prefabs/traps/SnowCannon", x, y, rot=rot, scale=scale)
+    # The cannon turns on a plate bolted to the wall behind its wheel, so it does not hang in the air.
+    import math
+    wx, wy = (0.417 if flip else -0.417), -0.258
+    a = math.radians(rot)
+    mount = (x + wx * math.cos(a) - wy * math.sin(a), y + wx * math.sin(a) + wy * math.cos(a))
+    return [node(name + "Mount", pos=mount, scale=1.5, comps=[sprite("sprites/ice/cannon_mount.svg", "Props", 1)]),
+            tagged(name, "prefabs/traps/SnowCannon", x, y, rot=rot, scale=scale)]
 
 
 def laser(L, name, x, y, length, rot=0.0, emitter=True):
@@ -127,7 +133,7 @@ def lv61():
     L = Level(61, "ice")
     L.wall("LedgeLow", -1.25, -2.0, 6.5, 0.45)
     L.wall("LedgeHigh", 0.85, 1.6, 4.9, 0.45)
-    L.add(snow_cannon("Cannon", 3.7, -0.9, rot=60))
+    L.children.extend(snow_cannon("Cannon", 3.7, -0.9, rot=60))
     L.prop("Snowman", "sprites/ice/snowman.svg", -3.3, -0.55, order=0)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -4.8, order=0)
     L.prop("Block", "sprites/ice/ice_block.svg", 2.8, 2.55, order=0)
@@ -178,7 +184,7 @@ def lv64():
     L.wall("Floor1", -1.35, -3.2, 6.3, 0.45)
     L.wall("Floor2", 1.45, -0.2, 6.1, 0.45)
     L.wall("Floor3", -1.35, 2.8, 6.3, 0.45)
-    L.add(snow_cannon("Cannon", -3.9, -1.6, rot=16))
+    L.children.extend(snow_cannon("Cannon", -3.9, -1.6, rot=16))
     L.prop("HoleMid", "sprites/ice/ice_hole.svg", 3.0, 0.3, order=0)
     L.add(seal("SealMid", 3.0, 0.65, flip=True, frost=True))
     L.wall("Perch", 3.9, 3.9, 1.2, 0.4)
@@ -205,7 +211,7 @@ def lv65():
     L = Level(65, "ice")
     L.wall("Ledge", -1.25, -1.0, 6.5, 0.45)
     L.wall("WellWall", -1.2, 2.3, 0.45, 3.4)
-    L.add(snow_cannon("Cannon", -0.5, -0.15, rot=32, flip=True))
+    L.children.extend(snow_cannon("Cannon", -0.5, -0.15, rot=32, flip=True))
     fog(L, "Fog", -2.95, 0.62, 2.9, 0.3)
     smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=11.0, scale=[1.25, 0.6, 1], every=4.8, reversed_=True)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", 1.4, 4.9, order=0, scale=0.9)
@@ -277,7 +283,7 @@ def lv69():
     L.wall("Spine", 0.0, -0.5, 0.45, 7.0)
     L.add(ice_window("PaneUnder", 0.0, -5.42))
     L.wall("Block", 1.6, -1.0, 1.4, 1.4, spr="sprites/ice/ice_block.svg", collider=(1.4, 1.4))
-    L.add(snow_cannon("Cannon", 3.6, -0.5, rot=30, flip=True))
+    L.children.extend(snow_cannon("Cannon", 3.6, -0.5, rot=30, flip=True))
     laser(L, "Fence", 2.37, -3.3, 4.05)
     smoke(L, "Smoke", 2.4, -3.25, ["Fence/Beam"], first=2.0, scale=[1.55, 0.8, 1], every=10.0)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -2.4, 4.6, order=0, scale=0.9)
@@ -297,7 +303,7 @@ def lv70():
     L.wall("Floor2", -1.25, 0.8, 6.5, 0.45)
     L.wall("ThroneWall", -0.8, 4.8, 0.45, 2.8)
     L.add(ice_window("Pane", 2.6, -1.42))
-    L.add(snow_cannon("Cannon", -4.0, -1.6))
+    L.children.extend(snow_cannon("Cannon", -4.0, -1.6))
     L.add(node("FrostAlarm", active=False, comps=[{"type": "GoiAmThuaThree", "amthanh": "."}]))
     lever_gate(L, (1.45, 0.22), (-0.8, 2.21), gate_h=2.37, hang=True, extra_show=["FrostAlarm"])
     L.wall("Lintel", 0.6, 3.8, 3.2, 0.45)

@@ -126,7 +126,7 @@ def lv24():
     pond(L, "PondLow", -0.8, -5.7)
     L.post("Stump", -1.0, -2.9)
     L.wall("Terrace", -1.15, -1.2, 6.7, 0.5)
-    pond(L, "PondHigh", 0.3, 0.3, delay=1.0)
+    pond(L, "PondHigh", 0.3, 0.3, delay=1.0, basin=True)
     L.post("StumpHigh", 0.6, 4.3)
     L.prop("Fountain", "sprites/park/fountain.svg", 2.9, -5.7, order=0)
     L.prop("Branch", "sprites/park/beam.svg", -3.1, 2.7, order=1)
