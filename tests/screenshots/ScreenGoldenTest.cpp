@@ -171,10 +171,11 @@ TEST_P(EndingGolden, LoseShowsWhatCaughtTheHero) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneLevelPerTheme, EndingGolden,
-    ::testing::Values(EndingCase{2, "Tank", "home_fish"}, EndingCase{13, "Fence", "museum_laser"},
-                      EndingCase{23, "Pond", "park_piranha"}, EndingCase{33, "Cage", "bank_alarm"},
-                      EndingCase{41, "Dog", "farm_dog"}, EndingCase{51, "Crate", "harbour_crate"},
-                      EndingCase{61, "Cannon", "ice_snow"}, EndingCase{72, "Spotlight", "heist_lamp"}),
+    ::testing::Values(EndingCase{2, "Tank", "home_fish"}, EndingCase{6, "Sign", "house_sign"},
+                      EndingCase{13, "Fence", "museum_laser"}, EndingCase{23, "Pond", "park_piranha"},
+                      EndingCase{33, "Cage", "bank_alarm"}, EndingCase{41, "Dog", "farm_dog"},
+                      EndingCase{51, "Crate", "harbour_crate"}, EndingCase{61, "Cannon", "ice_snow"},
+                      EndingCase{72, "Spotlight", "heist_lamp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
