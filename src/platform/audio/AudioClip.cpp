@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 
 namespace lq {
 
@@ -98,6 +99,16 @@ std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float secon
     return c;
 }
 
+Mix_Chunk* AudioClip::chunk() const {
+    if (chunk_ || undecoded_.empty()) return chunk_;
+    std::vector<uint8_t> bytes = std::move(undecoded_);
+    undecoded_.clear();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk_) Log::Error(path_ + ": not a playable sound (" + Mix_GetError() + "); it stays silent");
+    return chunk_;
+}
+
 float AudioClip::HeaderLength(const std::string& fullPath) {
     std::vector<uint8_t> bytes;
     HeaderInfo info;
@@ -125,6 +136,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std:
         // Long tracks (music) are decoded while they play, not held whole as samples.
         clip->music_ = Mix_LoadMUS(fullPath.c_str());
         if (!clip->music_) return fail(std::string("not a playable sound (") + Mix_GetError() + ")");
+        return clip;
+    }
+    if (parsed && AudioSystem::EnsureDevice()) {
+        clip->path_ = fullPath;
+        clip->undecoded_ = std::move(bytes);
         return clip;
     }
     if (AudioSystem::EnsureDevice()) {

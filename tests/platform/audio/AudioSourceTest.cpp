@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -83,6 +84,39 @@ TEST_F(AudioTest, WavHeaderLengthAndSilentClip) {
     ASSERT_TRUE(clip) << err;
     EXPECT_EQ(clip->name, "half");
     EXPECT_NEAR(clip->length(), 0.5f, 0.01f);
+}
+
+// A short clip is decoded when it first plays; one whose header reads but whose samples cannot be
+// decoded plays as silence, with the fault named once.
+TEST_F(AudioTest, ShortClipsDecodeOnFirstPlayAndAnUndecodableOneStaysSilent) {
+    if (!AudioSystem::EnsureDevice()) GTEST_SKIP() << "no audio device";
+    auto good = AudioClip::LoadFile(WriteWav("fine.wav", 22050, 1, 0.25f));
+    ASSERT_TRUE(good);
+    EXPECT_FALSE(good->silent());
+    EXPECT_NE(good->chunk(), nullptr);
+    EXPECT_NEAR(good->length(), 0.25f, 0.01f);
+
+    std::string path = WriteWav("odd.wav", 22050, 1, 0.25f);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(20);
+        const uint16_t unknownFormat = 0x7777;
+        f.write(reinterpret_cast<const char*>(&unknownFormat), 2);
+    }
+    std::vector<std::string> errors;
+    int sink = Log::AddSink([&](Log::Level l, std::string_view line) {
+        if (l == Log::Level::Error) errors.emplace_back(line);
+    });
+    std::string err;
+    auto odd = AudioClip::LoadFile(path, &err);
+    ASSERT_TRUE(odd) << err;
+    EXPECT_NEAR(odd->length(), 0.25f, 0.01f) << "the header's length";
+    EXPECT_EQ(odd->chunk(), nullptr);
+    EXPECT_EQ(odd->chunk(), nullptr);
+    Log::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("odd.wav"), std::string::npos) << errors[0];
+    EXPECT_TRUE(odd->silent());
 }
 
 TEST_F(AudioTest, MissingOrBrokenFilesFailWithTheirPath) {
