@@ -288,8 +288,8 @@ def lv78():
 
 def lv79():
     """The gold reserve: up by the laser, over the first wall under the lamps, down past the guard's
-    head and under the hanging wall, up the far side to the crown; the gold bars on the way home
-    come along."""
+    head and under the hanging wall, down round the hook and up the far side to the crown; the bar
+    by the hook is off the straight way up, so the arm must be led round for it."""
     L = Level(79, "heist")
     L.wall("WallFloor", -1.2, -2.0, 0.5, 9.0)
     L.wall("WallCeiling", 1.6, 1.6, 0.5, 9.2)
@@ -298,7 +298,10 @@ def lv79():
     guard(L, "Guard", -0.25, 0.65, -5.4, speed=0.8, wait=1.2, light=True)
     laser(L, "Fence", -4.15, 0.5, 1.2)
     L.prop("Lockers", ART + "lockers.svg", 3.05, -5.55, order=0, scale=0.7)
-    coins(L, [(2.4, -1.0), (0.3, 0.0), (-1.0, 3.05)], name="Bars", spr="sprites/common/gold_bar.svg",
+    # The third bar lies down by a hook off the straight way up to the crown: the arm goes down
+    # round the hook to bring it.
+    L.post("Hook", 3.3, -3.8)
+    coins(L, [(2.75, -3.95), (0.3, 0.0), (-1.0, 3.05)], name="Bars", spr="sprites/common/gold_bar.svg",
           scale=0.75)
     L.prop("Case", ART + "display_case.svg", 3.1, 3.75, order=0, scale=0.9)
     L.target("sprites/common/crown.svg", 3.1, 4.05, marker_dy=1.0,
