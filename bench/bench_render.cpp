@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderInternal.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Window.h"
@@ -28,6 +29,7 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 // 300 sprites in a quarter of a frame leave a machine without a GPU room for the rest.
 constexpr double kSpritesBudgetMs = 4.0;
 double g_emptyMs = 0;
+double g_sdlTurnedMs = 0;
 
 struct Bench {
     Scene scene;
@@ -102,7 +104,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-void RunSprites(benchmark::State& state, bool turned) {
+double RunSprites(benchmark::State& state, bool turned) {
     Time::Reset();
     Bench b;
     b.system->present = false;
@@ -119,11 +121,22 @@ void RunSprites(benchmark::State& state, bool turned) {
     state.counters["triangles"] = b.system->lastTriangles;
     Report(state, ms);
     if (turned && std::getenv("LQ_BENCH_SHOT")) b.window->SavePng(std::getenv("LQ_BENCH_SHOT"));
+    return ms;
 }
+
+// The same turned sprites through SDL's own rotation (a new surface per sprite): the baseline
+// for the blitter the software renderer uses instead.
+void BM_ThreeHundredSpritesSdlRotation(benchmark::State& state) {
+    render_internal::UseSdlRotation(true);
+    g_sdlTurnedMs = RunSprites(state, true);
+    render_internal::UseSdlRotation(false);
+}
+BENCHMARK(BM_ThreeHundredSpritesSdlRotation)->Unit(benchmark::kMillisecond);
 
 // Every sprite turned, scaled and some mirrored: the software renderer's slowest case.
 void BM_ThreeHundredSprites(benchmark::State& state) {
-    RunSprites(state, true);
+    double ms = RunSprites(state, true);
+    if (g_sdlTurnedMs > 0) state.counters["ratio_to_sdl_rotation"] = ms / g_sdlTurnedMs;
 }
 BENCHMARK(BM_ThreeHundredSprites)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderInternal.h"
+#include "platform/render/SoftwareBlit.h"
 #include "platform/render/Sprite.h"
 
 namespace lq {
@@ -16,6 +17,7 @@ namespace {
 DrawContext* g_current = nullptr;
 
 bool g_forceTriangles = false;
+bool g_sdlRotation = false;
 } // namespace
 
 namespace render_internal {
@@ -25,6 +27,9 @@ Stats& FrameStats() {
 }
 void ForceTriangles(bool on) {
     g_forceTriangles = on;
+}
+void UseSdlRotation(bool on) {
+    g_sdlRotation = on;
 }
 } // namespace render_internal
 
@@ -42,6 +47,12 @@ struct DrawContext::Impl {
     std::vector<int> indices;
     // The software renderer blits rotated rectangles far faster than it fills textured triangles.
     bool software = false;
+    // The software renderer's screen surface and the viewport in it: turned pictures are drawn
+    // there by our own blitter (SDL rotates each one into a new surface first).
+    SDL_Surface* target = nullptr;
+    SDL_Rect viewport{};
+    bool BlitTurned(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool mirrored,
+                    SDL_Color mod);
     bool CopyRect(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space,
                   int viewH);
 };
@@ -50,12 +61,18 @@ DrawContext* DrawContext::Current() {
     return g_current;
 }
 
-DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH)
+DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH,
+                         SDL_Surface* softwareTarget)
     : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {
     impl_->renderer = renderer;
     SDL_RendererInfo info;
     impl_->software = !g_forceTriangles && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
                       (info.flags & SDL_RENDERER_SOFTWARE);
+    if (impl_->software && !g_sdlRotation && softwareTarget && CanBlitInto(softwareTarget) &&
+        !SDL_GetRenderTarget(renderer)) {
+        impl_->target = softwareTarget;
+        SDL_RenderGetViewport(renderer, &impl_->viewport);
+    }
     impl_->previous = g_current;
     g_current = this;
     if (camera) {
@@ -163,6 +180,25 @@ Color Mul(Color a, Color b) {
 }
 } // namespace
 
+bool DrawContext::Impl::BlitTurned(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                                   bool mirrored, SDL_Color mod) {
+    if (!target || !texture->PixelsAreContent()) return false;
+    const int tw = texture->width(), th = texture->height(), bpp = texture->bytesPerPixel();
+    if (texture->pixels().size() != size_t(tw) * th * bpp) return false;
+    SDL_Rect clip = viewport;
+    if (!clips.empty()) {
+        const SDL_Rect& c = clips.back();
+        if (c.w <= 0 || c.h <= 0) return true;
+        SDL_Rect inView{viewport.x + c.x, viewport.y + c.y, c.w, c.h};
+        if (!SDL_IntersectRect(&inView, &viewport, &clip)) return true;
+    }
+    // SDL may still hold drawing it has not done.
+    SDL_RenderFlush(renderer);
+    BlitSource from{texture->pixels().data(), tw, th, bpp, src};
+    return render_internal::BlitTurned(target, clip, from, dst, SDL_Point{viewport.x, viewport.y}, angle,
+                                       false, mirrored, mod);
+}
+
 bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rect uvRect, Color color,
                                  DrawSpace space, int viewH) {
     Vector2 q[4];
@@ -181,8 +217,6 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
     if (std::fabs(Vector2::Dot(e0, e1)) > 1e-3f * l0 * l1) return false;
     Vector2 far = q[0] + e0 + e1;
     if ((far - q[2]).sqrMagnitude() > 0.01f) return false;
-    SDL_Texture* tex = texture->DeviceTexture(renderer);
-    if (!tex) return true;
     int tw = texture->width(), th = texture->height();
     SDL_Rect src{int(std::lround(uvRect.x * tw)), int(std::lround(uvRect.y * th)),
                  int(std::lround(uvRect.width * tw)), int(std::lround(uvRect.height * th))};
@@ -194,11 +228,15 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
     // the wrong way round from texture "right".
     Vector2 down = q[0] - q[3];
     bool mirrored = e0.x * down.y - e0.y * down.x < 0;
+    bool upright = !mirrored && std::fabs(angle) < 0.01;
     SDL_Color mod = ToSdl(color);
+    if (!upright && BlitTurned(texture, src, dst, angle, mirrored, mod)) return true;
+    SDL_Texture* tex = texture->DeviceTexture(renderer);
+    if (!tex) return true;
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     bool full = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-    if (!mirrored && std::fabs(angle) < 0.01) // upright: a plain blit, no rotation pass
+    if (upright) // a plain blit, no rotation pass
         SDL_RenderCopyF(renderer, tex, full ? nullptr : &src, &dst);
     else
         SDL_RenderCopyExF(renderer, tex, full ? nullptr : &src, &dst, angle, nullptr,

@@ -5,6 +5,7 @@
 #include "platform/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace lq {
 
@@ -70,8 +71,11 @@ class DrawContext {
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
 
-    // Render module internals.
-    DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH);
+    // Render module internals. `softwareTarget`: the surface the software renderer draws into
+    // (Window::softwareTarget) when drawing to the screen; turned pictures are then drawn straight
+    // into it.
+    DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW, int viewH,
+                SDL_Surface* softwareTarget = nullptr);
     ~DrawContext();
     DrawContext(const DrawContext&) = delete;
     DrawContext& operator=(const DrawContext&) = delete;

@@ -22,6 +22,9 @@ struct Stats {
 Stats& FrameStats();
 /// Draws every quad as triangles even on the software renderer (tests compare both paths).
 void ForceTriangles(bool on);
+/// Turned pictures on the software renderer go through SDL's own rotation instead of our blitter
+/// (benchmarks and tests compare both).
+void UseSdlRotation(bool on);
 inline uint8_t ToByte(float v) {
     return uint8_t(Mathf::Clamp01(v) * 255.0f + 0.5f);
 }

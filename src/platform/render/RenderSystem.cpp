@@ -93,7 +93,7 @@ void RenderSystem::RenderCamera(const Camera& cam) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     }
     {
-        DrawContext ctx(r, &cam, vp.w, vp.h);
+        DrawContext ctx(r, &cam, vp.w, vp.h, toTexture ? nullptr : w->softwareTarget());
         for (Drawable* d : SortedFor(&cam))
             d->Draw(ctx);
     }
@@ -178,7 +178,7 @@ void RenderSystem::DrawFrame(Window& window, Scene* scene, bool runGui) {
         if (!c->targetTexture) RenderCamera(*c);
     {
         Rect gv = w->gameViewport();
-        DrawContext ctx(w->sdlRenderer(), nullptr, int(gv.width), int(gv.height));
+        DrawContext ctx(w->sdlRenderer(), nullptr, int(gv.width), int(gv.height), w->softwareTarget());
         for (Drawable* d : SortedFor(nullptr))
             d->Draw(ctx);
         ctx.Flush();

@@ -26,6 +26,7 @@ class RenderTexture : public Texture {
     void Release();
     bool IsCreated() const { return target_ != nullptr; }
 
+    bool PixelsAreContent() const override { return false; }
     SDL_Texture* DeviceTexture(SDL_Renderer* renderer) override;
     void ReleaseDevice() override;
     bool UsesDevice(SDL_Renderer* renderer) const override { return target_ && targetOwner_ == renderer; }

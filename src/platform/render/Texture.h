@@ -66,6 +66,8 @@ class Texture : public Asset {
     /// A white copy keeping only the alpha (for outline and flash styles); cached.
     std::shared_ptr<Texture> Silhouette() const;
 
+    /// Whether pixels() hold what this texture shows (a render target's content lives on the device).
+    virtual bool PixelsAreContent() const { return true; }
     /// Device texture for `renderer`, made or refreshed on demand (render module internals).
     virtual SDL_Texture* DeviceTexture(SDL_Renderer* renderer);
     /// Drops the device texture (the device goes away).

@@ -255,6 +255,19 @@ void Window::SetHeadlessSize(int width, int height) {
         Log::Error(std::string("cannot resize the headless renderer: ") + SDL_GetError());
 }
 
+SDL_Surface* Window::softwareTarget() const {
+    if (surface_) return surface_;
+    if (!window_ || !renderer_) return nullptr;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
+    // The software renderer of a window draws into the window's surface; after a resize it takes
+    // the new one only when it next draws, so a surface of another size is not its target yet.
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return s && s->w == w && s->h == h ? s : nullptr;
+}
+
 int Window::outputWidth() const {
     if (surface_) return surface_->w;
     int w = 0, h = 0;

@@ -109,6 +109,9 @@ class Window {
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SDL_Window* sdlWindow() const { return window_; }
+    /// The surface the software renderer draws the screen into (headless, or a window without a
+    /// GPU renderer); null otherwise. Render module internals.
+    SDL_Surface* softwareTarget() const;
     uint64_t frameCount() const { return frames_; }
 
   private:

@@ -211,3 +211,52 @@ TEST_F(GoldenImage, BlitAndTrianglePathsAgree) {
 }
 
 } // namespace
+
+namespace {
+
+// Turned pictures on the software renderer are drawn by our own blitter straight into the screen
+// surface; they must be the pixels SDL's own rotation gives, wherever the viewport sits, for
+// every angle, mirror, fade, tint, part of a sheet and picture cut by the screen's edge.
+TEST_F(GoldenImage, TurnedBlitsMatchSdlRotation) {
+    window->SetHeadlessSize(230, 320); // letterboxed: the game's screen starts 25 pixels in
+    auto arrow = Sprite::LoadFile(DataPath("arrow.svg"));
+    ASSERT_TRUE(arrow);
+    arrow->pixelsPerUnit = 20;
+    auto sheet = Checker(128, 64, 16, Color(1, 0.5f, 0), Color(0, 0.5f, 1));
+    auto part = Sprite::Create(sheet, Rect(16, 0, 64, 64), {0.25f, 0.5f}, 20);
+    auto bg = Sprite::Create(Checker(16, 16, 4, Color(0.3f, 0.3f, 0.35f), Color(0.6f, 0.4f, 0.45f)),
+                             {0.5f, 0.5f}, 1);
+    AddSprite("bg", bg, {0, 0, 0})->sortingLayerName = "Background";
+    for (int i = 0; i < 24; ++i) {
+        auto* sr =
+            AddSprite("s", i % 4 == 3 ? part : arrow, {-4.6f + (i % 4) * 3.1f, -7.9f + (i / 4) * 3.2f, 0});
+        sr->transform()->SetEulerAngles({0, 0, -170.0f + i * 14.7f});
+        float s = 0.55f + (i % 5) * 0.2f;
+        sr->transform()->SetLocalScale({i % 3 == 0 ? -s : s, s * (i % 2 ? 1.15f : 0.9f), 1});
+        sr->flipY = i % 7 == 2;
+        sr->sortingLayerName = "Props";
+        if (i % 3 == 1) sr->color = Color(1, 1, 1, 0.45f);
+        if (i % 5 == 4) sr->color = Color(0.3f, 1.0f, 0.6f, 0.8f);
+        if (i == 9) sr->SetSharedMaterial(Material::Builtin("builtin/outline"));
+    }
+    auto own = Frame();
+    render_internal::UseSdlRotation(true);
+    auto sdl = Frame();
+    render_internal::UseSdlRotation(false);
+    ASSERT_TRUE(own && sdl);
+    ASSERT_EQ(own->width(), 180);
+    int moved = 0;
+    float worst = 0;
+    for (int y = 0; y < own->height(); ++y)
+        for (int x = 0; x < own->width(); ++x) {
+            Color a = own->GetPixel(x, y), b = sdl->GetPixel(x, y);
+            float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            worst = std::max(worst, d);
+            moved += d > 8.0f / 255;
+        }
+    // Blending rounds a few steps apart (SDL truncates); a texel picked differently shows as a
+    // pixel far off.
+    EXPECT_EQ(moved, 0) << "worst channel difference " << worst * 255;
+}
+
+} // namespace
