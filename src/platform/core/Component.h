@@ -24,7 +24,7 @@ struct RoutineHandle {
 /// Physics callbacks arrive after the physics step, never during it.
 class Component : public Object {
   public:
-    Component() = default;
+    Component() { objectKind_ = ObjectKind::Component; }
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -51,13 +51,16 @@ class Component : public Object {
     /// The registered type (null for types without a registration).
     const TypeInfo* GetTypeInfo() const;
 
+    // The base FixedUpdate, Update, LateUpdate and OnGUI do nothing and tell the scene that this
+    // type has no such step, so that step's list leaves the component out from then on. An
+    // override never calls them.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    virtual void FixedUpdate() { unusedSteps_ |= 1u << 0; }
+    virtual void Update() { unusedSteps_ |= 1u << 1; }
+    virtual void LateUpdate() { unusedSteps_ |= 1u << 2; }
+    virtual void OnGUI() { unusedSteps_ |= 1u << 3; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -74,6 +77,7 @@ class Component : public Object {
     bool started_ = false;
     bool enableCalled_ = false; // OnEnable ran and OnDisable did not yet
     bool inStartQueue_ = false;
+    uint8_t unusedSteps_ = 0; // frame phases (Scene::Phase bits) whose base version ran
     uint64_t sequence_ = 0;
 };
 

@@ -7,6 +7,7 @@
 namespace lq {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
+    objectKind_ = ObjectKind::GameObject;
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;

@@ -41,6 +41,7 @@ Object::~Object() {
     if (++s.generation == 0) s.generation = 1;
     r.freeList.push_back(handle_.index);
     --r.live;
+    ++deaths_;
 }
 
 bool Object::IsAlive(ObjectHandle h) {

@@ -29,16 +29,23 @@ class Object {
 
     static bool IsAlive(ObjectHandle h);
     static Object* Resolve(ObjectHandle h);
+    /// Objects deleted so far: while it stays the same, every object seen alive still is (the
+    /// scene's frame loops check handles only after it moved).
+    static uint64_t DeathCount() { return deaths_; }
     /// Number of live objects (tests and benchmarks use it to check that levels are freed).
     static size_t LiveCount();
 
   protected:
     friend class Scene;
+    /// What an object is, for the scene's bookkeeping without type lookups.
+    enum class ObjectKind : uint8_t { Other, GameObject, Component };
+    ObjectKind objectKind_ = ObjectKind::Other;
     bool destroying_ = false;
 
   private:
     ObjectHandle handle_;
     uint64_t instanceId_;
+    static inline uint64_t deaths_ = 0;
 };
 
 /// Weak handle to an object: reads as null once the object is destroyed. Components keep every

@@ -40,8 +40,11 @@ void Scene::AddObject(GameObject* go) {
 
 void Scene::RegisterBehaviour(Component* c) {
     c->sequence_ = nextSequence_++;
-    behaviours_.push_back({c, c->handle(), c->ExecutionOrder(), c->sequence_});
-    behavioursDirty_ = true;
+    const Behaviour b{c, c->handle(), c->ExecutionOrder(), c->sequence_};
+    for (StepList& list : phases_) {
+        list.items.push_back(b);
+        list.dirty = true;
+    }
 }
 
 void Scene::ComponentActivated(Component* c) {
@@ -118,26 +121,32 @@ void Scene::RunStarts() {
     }
 }
 
-template <class F> void Scene::ForEachStarted(F&& f) {
-    if (behavioursDirty_) {
-        std::erase_if(behaviours_, [](const Behaviour& b) { return !Object::IsAlive(b.h); });
-        std::stable_sort(behaviours_.begin(), behaviours_.end(), [](const Behaviour& a, const Behaviour& b) {
-            return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+template <class F> void Scene::ForEachStarted(Phase phase, F&& f) {
+    StepList& list = phases_[phase];
+    const uint8_t bit = phase == kPause ? 0 : uint8_t(1u << phase);
+    uint64_t deaths = Object::DeathCount();
+    if (list.dirty || list.prunedAt != deaths) {
+        std::erase_if(list.items, [bit](const Behaviour& b) {
+            return !Object::IsAlive(b.h) || (b.c->unusedSteps_ & bit);
         });
-        behavioursDirty_ = false;
+        if (list.dirty) std::stable_sort(list.items.begin(), list.items.end(), RunsBefore);
+        list.dirty = false;
+        list.prunedAt = deaths;
     }
-    size_t n = behaviours_.size(); // components added during the pass wait for the next one
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour b = behaviours_[i];
-        if (!Object::IsAlive(b.h)) {
-            behavioursDirty_ = true;
-            continue;
-        }
+    size_t n = list.items.size(); // components added during the pass wait for the next one
+    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+        const Behaviour b = list.items[i];
+        // Handles need checking only once something was deleted during this pass.
+        if (Object::DeathCount() != deaths && !Object::IsAlive(b.h)) continue;
         Component* c = b.c;
         if (!c->started_ || !c->enabled_ || c->IsDestroying()) continue;
         GameObject* go = c->gameObject();
         if (!go->activeInHierarchy()) continue;
+        const uint64_t before = Object::DeathCount();
         f(c);
+        // The base version ran: the type has no such step.
+        if ((Object::DeathCount() == before || Object::IsAlive(b.h)) && (c->unusedSteps_ & bit))
+            list.dirty = true;
     }
 }
 
@@ -168,17 +177,17 @@ void Scene::Step(float dt, bool draw) {
         fixedAccumulator_ -= fixed;
         clock_.inFixedStep = true;
         clock_.deltaTime = Time::fixedDeltaTime;
-        ForEachStarted([](Component* c) { c->FixedUpdate(); });
+        ForEachStarted(kFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         ForEachSystem([](SceneSystem* s) { s->FixedStep(Time::fixedDeltaTime); });
         clock_.inFixedStep = false;
         clock_.deltaTime = dt;
         RunStarts();
     }
 
-    ForEachStarted([](Component* c) { c->Update(); });
+    ForEachStarted(kUpdate, [](Component* c) { c->Update(); });
     RunRoutines(false);
     ForEachSystem([](SceneSystem* s) { s->Animate(); });
-    ForEachStarted([](Component* c) { c->LateUpdate(); });
+    ForEachStarted(kLateUpdate, [](Component* c) { c->LateUpdate(); });
     ForEachSystem([](SceneSystem* s) { s->LateStep(); });
     ForEachSystem([draw](SceneSystem* s) { draw ? s->Render() : s->SkipRender(); });
     RunRoutines(true);
@@ -197,11 +206,11 @@ void Scene::Frames(int n, float dt) {
 }
 
 void Scene::CallOnGUI() {
-    ForEachStarted([](Component* c) { c->OnGUI(); });
+    ForEachStarted(kOnGUI, [](Component* c) { c->OnGUI(); });
 }
 
 void Scene::SendApplicationPause(bool paused) {
-    ForEachStarted([paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachStarted(kPause, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 RoutineHandle Scene::StartRoutine(Component* host, Routine routine) {
@@ -274,10 +283,12 @@ void Scene::RunRoutines(bool endOfFrame) {
 
 Scene* Scene::Of(Object* obj) {
     Scene* s = nullptr;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        s = go->scene();
-    else if (auto* c = dynamic_cast<Component*>(obj))
-        s = c->gameObject() ? c->gameObject()->scene() : nullptr;
+    if (obj && obj->objectKind_ == Object::ObjectKind::GameObject) {
+        s = static_cast<GameObject*>(obj)->scene();
+    } else if (obj && obj->objectKind_ == Object::ObjectKind::Component) {
+        GameObject* go = static_cast<Component*>(obj)->gameObject();
+        s = go ? go->scene() : nullptr;
+    }
     return s ? s : current_;
 }
 
@@ -300,22 +311,21 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        DestroyObjectTree(go);
-    else if (auto* c = dynamic_cast<Component*>(obj))
-        DestroyComponent(c);
+    if (obj->objectKind_ == Object::ObjectKind::GameObject)
+        DestroyObjectTree(static_cast<GameObject*>(obj));
+    else if (obj->objectKind_ == Object::ObjectKind::Component)
+        DestroyComponent(static_cast<Component*>(obj));
 }
 
 void Scene::DestroyComponent(Component* c) {
-    if (dynamic_cast<Transform*>(c)) return; // a transform goes with its object
     GameObject* go = c->gameObject();
+    if (go && c == go->transform()) return; // a transform goes with its object
     if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
     StopRoutinesOf(c);
-    behavioursDirty_ = true;
     go->RemoveComponent(c);
 }
 
@@ -348,7 +358,6 @@ void Scene::DestroyObjectTree(GameObject* go) {
         sib.erase(std::remove(sib.begin(), sib.end(), go->transform()), sib.end());
         go->transform()->parent_ = nullptr;
     }
-    behavioursDirty_ = true;
     // Delete children before parents.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;

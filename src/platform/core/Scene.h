@@ -118,7 +118,9 @@ class Scene {
     void ComponentActivated(Component* c);
     void ComponentDeactivated(Component* c, bool stopRoutines);
     void RunStarts();
-    template <class F> void ForEachStarted(F&& f);
+    /// The frame phases, each with a list of the components that have it (kPause: all of them).
+    enum Phase : uint8_t { kFixedUpdate, kUpdate, kLateUpdate, kOnGUI, kPause, kPhaseCount };
+    template <class F> void ForEachStarted(Phase phase, F&& f);
     void RunRoutines(bool endOfFrame);
     void FlushDestroys();
     void DestroyNow(Object* obj);
@@ -143,8 +145,15 @@ class Scene {
     static Scene* current_;
     Scene* previous_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour> behaviours_;
-    bool behavioursDirty_ = false;
+    static bool RunsBefore(const Behaviour& a, const Behaviour& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    }
+    struct StepList {
+        std::vector<Behaviour> items;
+        bool dirty = false;    // to sort, or holding entries to drop
+        uint64_t prunedAt = 0; // Object::DeathCount() when dead entries were last dropped
+    };
+    StepList phases_[kPhaseCount];
     std::vector<Ref<Component>> startQueue_;
     void KillRoutine(RoutineEntry& r);
     std::vector<RoutineEntry> routines_;

@@ -160,3 +160,53 @@ TEST_F(Lifecycle, StartFollowsScriptOrderWhateverTheCreationOrder) {
     EXPECT_EQ(g_log[0], "early.Start");
     EXPECT_EQ(g_log[1], "late.Start");
 }
+
+namespace {
+// Components with only some of the frame calls, for the per-phase lists.
+struct OnlyLate : Component {
+    void LateUpdate() override { g_log.push_back("late.LateUpdate"); }
+};
+struct OnlyFixed : Component {
+    int ExecutionOrder() const override { return 5; }
+    void FixedUpdate() override { g_log.push_back("fixed.FixedUpdate"); }
+};
+struct Nothing : Component {};
+// Destroys its victim at once in its Update and makes a new probe the first time.
+struct Killer : Component {
+    Ref<Component> victim;
+    bool spawned = false;
+    void Update() override {
+        g_log.push_back("killer.Update");
+        if (victim) Scene::DestroyImmediate(victim.get());
+        if (!spawned) {
+            spawned = true;
+            (new GameObject("new"))->AddComponent<Probe>("new");
+        }
+    }
+};
+} // namespace
+
+// Each phase calls only the components that have it, in script order, frame after frame, while
+// components are destroyed and added in the middle of a pass.
+TEST_F(Lifecycle, EachPhaseCallsOnlyWhatHasItInScriptOrder) {
+    (new GameObject("nothing"))->AddComponent<Nothing>();
+    (new GameObject("late"))->AddComponent<OnlyLate>();
+    (new GameObject("fixed"))->AddComponent<OnlyFixed>();
+    auto* killer = (new GameObject("killer"))->AddComponent<Killer>();
+    killer->victim = (new GameObject("victim"))->AddComponent<Probe>("victim");
+    (new GameObject("early"))->AddComponent<Early>();
+    g_log.clear();
+    scene.Step(Time::fixedDeltaTime);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"early.Start", "victim.Start", "fixed.FixedUpdate",
+                                               "early.Update", "killer.Update", "victim.OnDisable",
+                                               "victim.OnDestroy", "early.LateUpdate", "late.LateUpdate"}));
+    for (int frame = 0; frame < 3; ++frame) {
+        g_log.clear();
+        scene.Step(Time::fixedDeltaTime);
+        std::vector<std::string> expected{"fixed.FixedUpdate", "early.Update",     "killer.Update",
+                                          "new.Update",        "early.LateUpdate", "late.LateUpdate",
+                                          "new.LateUpdate"};
+        if (frame == 0) expected.insert(expected.begin(), "new.Start");
+        EXPECT_EQ(g_log, expected) << "frame " << frame + 2;
+    }
+}
