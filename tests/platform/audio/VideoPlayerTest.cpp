@@ -1,4 +1,4 @@
-#include "services/ServicesFixture.h"
+#include "support/FrameTest.h"
 #include "support/TestVideo.h"
 
 #include "platform/audio/VideoPlayer.h"
@@ -11,7 +11,7 @@ namespace {
 using lq::VideoPlayer;
 using lqtest::TestColours;
 
-class VideoPlayerTest : public lqtest::ServicesTest {
+class VideoPlayerTest : public lqtest::FrameTest {
   protected:
     static void SetUpTestSuite() {
         dir_ = new lqtest::ScratchDir();
