@@ -4,9 +4,11 @@
 // levels has been seen. argv[1] sets the number of level changes (default 1000).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameHost.h"
@@ -44,24 +46,30 @@ int main(int argc, char** argv) {
 
     host.engine().drawEveryFrame = true; // as in a window: every level's art is rasterised
     const int last = LastShippedLevel();
-    double afterFirstRound = 0, peak = 0, low = 1e9;
+    // The same level (the last) closes every round, so round ends compare like with like; the
+    // first two rounds fill the caches.
+    std::vector<double> roundEnds;
+    double peak = 0;
     for (int i = 0; i < changes; ++i) {
         GameController::instance->LoadLevel(1 + i % last);
         for (int f = 0; f < 4; ++f)
             host.Frame(1.0f / 60);
         double now = ResidentMb();
-        if (i + 1 == std::min(changes, 2 * last)) afterFirstRound = now;
-        if (i + 1 >= 2 * last) peak = std::max(peak, now), low = std::min(low, now);
+        if (i + 1 > 2 * last) peak = std::max(peak, now);
+        if ((i + 1) % last == 0 && i + 1 >= 2 * last) roundEnds.push_back(now);
     }
     double end = ResidentMb();
-    if (changes < 2 * last) {
+    if (roundEnds.size() < 2) {
         std::printf("%d level changes: %.1f MB resident at the end (too few changes to judge flatness)\n",
                     changes, end);
         return 0;
     }
-    std::printf("%d level changes at 540x960: %.1f MB after two rounds of %d levels, %.1f MB at the end, "
-                "%.1f..%.1f MB since; growth %.2f MB (budget 2 MB: ratio %.2f)\n",
-                changes, afterFirstRound, last, end, low, peak, end - afterFirstRound,
-                (end - afterFirstRound) / 2.0);
+    auto [lo, hi] = std::minmax_element(roundEnds.begin(), roundEnds.end());
+    const double growth = roundEnds.back() - roundEnds.front();
+    std::printf("%d level changes at 540x960: after level %d of each round from the second on (%zu rounds) "
+                "%.1f..%.1f MB, first %.1f, last %.1f: growth %.2f MB, spread %.2f MB (budget 2 MB: ratio "
+                "%.2f); peak %.1f MB, %.1f MB at the end\n",
+                changes, last, roundEnds.size(), *lo, *hi, roundEnds.front(), roundEnds.back(), growth,
+                *hi - *lo, std::max(growth, *hi - *lo) / 2.0, peak, end);
     return 0;
 }

@@ -70,10 +70,11 @@ Run Median(const std::vector<std::string>& args, int times) {
 }
 
 void Report(const char* what, const Run& game, const Run& base, const char* budget) {
-    std::printf("%-9s game %.3f s wall, %.3f s CPU, %.1f MB | minimal SDL2 %.3f s wall, %.1f MB | ratio %.2f "
-                "(budget %s)%s\n",
-                what, game.wall, game.cpu, game.rssMb, base.wall, base.rssMb, game.wall / base.wall, budget,
-                game.ok && base.ok ? "" : "  [a run failed]");
+    std::printf(
+        "%-9s game %.3f s wall, %.3f s CPU, %.1f MB | minimal SDL2 %.3f s wall, %.3f s CPU, %.1f MB | "
+        "ratio %.2f (budget %s), CPU ratio %.2f%s\n",
+        what, game.wall, game.cpu, game.rssMb, base.wall, base.cpu, base.rssMb, game.wall / base.wall, budget,
+        base.cpu > 0 ? game.cpu / base.cpu : 0.0, game.ok && base.ok ? "" : "  [a run failed]");
 }
 
 } // namespace

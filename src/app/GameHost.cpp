@@ -1,6 +1,9 @@
 #include "app/GameHost.h"
 
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +37,13 @@ constexpr const char* kMainScene = "scene/main";
 }
 
 GameHost::GameHost(const Options& options) : options_(options) {
+#if defined(__GLIBC__)
+    // Pictures (rasters, textures, captures) are large blocks freed at every level change. A fixed
+    // threshold keeps them in blocks of their own that go back to the system when freed; the
+    // allocator's own sliding threshold would move them into the heap, where the freed space
+    // stays resident and the process grows and shrinks by megabytes from level to level.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Before Start: callers look at the shipped levels before the scene is built.
     if (!options_.resources.empty()) Resources::SetRoot(options_.resources);
 }
