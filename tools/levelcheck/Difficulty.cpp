@@ -258,8 +258,7 @@ float PathBoxDistance(const std::vector<float>& xy, float minX, float minY, floa
     float best = xy.size() >= 2 ? pointDist(xy[0], xy[1]) : 0;
     for (size_t i = 0; i + 3 < xy.size(); i += 2) {
         float x0 = xy[i], y0 = xy[i + 1], x1 = xy[i + 2], y1 = xy[i + 3];
-        // Fine steps along the stretch: the distance to a box is convex along a line, and a hundredth
-        // of a unit is far below what the figure is read for.
+        // Fine steps along the stretch: a hundredth of a unit is far below what the figure is read for.
         int steps = std::max(1, int(std::hypot(x1 - x0, y1 - y0) / 0.01f));
         for (int k = 0; k <= steps; ++k) {
             float t = float(k) / float(steps);

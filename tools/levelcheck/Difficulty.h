@@ -28,7 +28,8 @@ struct DifficultyFigures {
 constexpr float kBesideRoute = 1.0f;
 
 inline bool DifficultyFigures::nearRoute() const {
-    return hazardGap >= 0 && hazardGap <= kBesideRoute;
+    // As printed (one decimal): a gap the report shows as 1.0 counts.
+    return hazardGap >= 0 && hazardGap < kBesideRoute + 0.05f;
 }
 
 /// Seconds between the start delays of the sweep, and how many there are (0, 0.7 … 5.6 s).
