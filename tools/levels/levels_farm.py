@@ -192,7 +192,7 @@ def lv42():
     dog(L, "DogHigh", 0.6, 2.25, flip=True)
     L.post("Pole", 0.6, 4.1)
     L.prop("Kennel", ART + "kennel.svg", 3.3, -5.7, order=0)
-    L.prop("Sunflower", ART + "sunflower.svg", -0.9, 2.95, order=0)
+    L.prop("Sunflower", ART + "sunflower.svg", 2.1, -5.45, order=0)
     L.prop("Trough", ART + "trough.svg", 0.9, -6.1, order=0)
     L.prop("Barrel", ART + "barrel.svg", -3.8, -1.05, order=0)
     L.target(ART + "milk_can.svg", 3.0, 2.35, size=1.0, marker_dy=1.2)

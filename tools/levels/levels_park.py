@@ -113,7 +113,7 @@ def lv23():
     pond(L, "Pond", 0.9, -5.7)
     L.post("Stump", -0.6, -1.8)
     reeds(L, "Reeds", 2.9, -4.8, 3.6)
-    L.prop("House", "sprites/park/duck_house.svg", 3.65, -3.0, order=0)
+    L.prop("House", "sprites/park/duck_house.svg", 2.6, -1.2, order=0)
     L.prop("Tree", "sprites/park/tree.svg", -3.6, -1.1, order=0, scale=0.55)
     prize(L, "sprites/park/rubber_duck.svg", 3.65, -5.75, size=1.0, marker_dy=1.0)
     return L
@@ -184,7 +184,6 @@ def lv26():
     # The copy made on the grab: the next balloon waits behind the first one.
     L.add(node("Spare", pos=(-2.9, 3.75), comps=[sprite("sprites/park/balloon.svg", "Props", 1)]))
     L.prop("Lamp", "sprites/park/lamp_post.svg", 3.8, -4.6, order=0)
-    L.prop("Tree", "sprites/park/tree.svg", 0.6, -5.0, order=0)
     roller(L, "Roller", (0.52, 0.43), (-0.41, 4.52), start=0.3125, wait=0.1)
     prize(L, "sprites/park/balloon.svg", -2.9, 3.75, size=1.0, marker_dy=1.25,
           effect={"type": "TargetEffect", "target": "INSTARGET", "targetTrue": True, "objIns": "Spare"})
