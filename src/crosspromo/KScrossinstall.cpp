@@ -225,7 +225,7 @@ Routine KScrossinstall::DownloadVideo(AdsInfor adsInfor, int index) {
     WaitUntil finished([request] { return request->Done(); });
     co_await finished;
     if (request->NetworkError() || request->HttpError()) {
-        Log::Error("download error" + request->ErrorText());
+        Log::Error("download error: " + adsInfor.videoUrl + ": " + request->ErrorText());
         co_return;
     }
     if (request->Received() == 0) {
@@ -312,15 +312,8 @@ int KScrossinstall::MaxGames() {
 }
 
 int KScrossinstall::CrossAdsTotal() {
-    const int stored = PlayerPrefs::GetInt(CROSS_TOTAL, 0);
-    const int total = std::clamp(stored, 0, MaxGames());
-    if (total != stored) {
-        // Each counted position is a store read at every popup: a damaged count must not freeze it.
-        Log::Error(std::string("Stored \"") + CROSS_TOTAL + "\" is " + std::to_string(stored) + "; read as " +
-                   std::to_string(total) + " and stored so");
-        PlayerPrefs::SetInt(CROSS_TOTAL, total);
-    }
-    return total;
+    // Each counted position is a store read at every popup: a damaged count must not freeze it.
+    return PlayerPrefs::GetIntInRange(CROSS_TOTAL, 0, MaxGames(), 0);
 }
 
 void KScrossinstall::SetCrossAdsTotal(int total) {

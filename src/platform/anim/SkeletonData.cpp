@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/BoundedJson.h"
+
 namespace lq {
 
 const SkeletonData::Animation* SkeletonData::FindAnimation(const std::string& name) const {
@@ -28,11 +30,13 @@ struct Parser {
     bool Vec2(const Json& j, const std::string& where, Vector2& out) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return Fail(where, "expected [x, y]");
+        if (!FitsFloat(j[0]) || !FitsFloat(j[1])) return Fail(where, "number out of range");
         out = {j[0].get<float>(), j[1].get<float>()};
         return true;
     }
     bool Num(const Json& j, const std::string& where, float& out) {
         if (!j.is_number()) return Fail(where, "expected a number");
+        if (!FitsFloat(j)) return Fail(where, "number out of range");
         out = j.get<float>();
         return true;
     }
@@ -55,8 +59,10 @@ struct Parser {
             std::string at = where + "/" + std::to_string(i);
             if (!k.is_array() || int(k.size()) != n + 1)
                 return Fail(at, "expected [time, " + std::to_string(n) + " values]");
-            for (auto& x : k)
+            for (auto& x : k) {
                 if (!x.is_number()) return Fail(at, "expected numbers");
+                if (!FitsFloat(x)) return Fail(at, "number out of range");
+            }
             SkeletonData::Key key;
             key.time = k[0].get<float>();
             if (key.time < 0) return Fail(at, "key time below 0");
@@ -161,6 +167,10 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
                                     std::string kat = cat + "/" + std::to_string(i);
                                     if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
                                         ok = p.Fail(kat, "expected [time, sprite path or null]");
+                                        break;
+                                    }
+                                    if (!FitsFloat(k[0])) {
+                                        ok = p.Fail(kat + "/0", "number out of range");
                                         break;
                                     }
                                     SpriteKey sk;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 
 namespace lq {
@@ -28,7 +29,7 @@ bool ReadColor(const nlohmann::json& j, Color& out) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
+        if (!FitsFloat(j[i])) return false;
         f[i] = j[i].get<float>();
     }
     out = {f[0], f[1], f[2], f[3]};
@@ -59,8 +60,8 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, std::strin
                 return nullptr;
             }
         } else if (key == "outlineWidth") {
-            if (!v.is_number() || v.get<float>() < 0) {
-                error = "/outlineWidth: expected a number of at least 0";
+            if (!FitsFloat(v) || v.get<float>() < 0) {
+                error = "/outlineWidth: expected a number of at least 0 within float range";
                 return nullptr;
             }
             m->outlineWidth = v.get<float>();
@@ -77,8 +78,8 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, std::strin
                 return nullptr;
             }
         } else if (key == "mainTextureScale") {
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-                error = "/mainTextureScale: expected [x, y]";
+            if (!v.is_array() || v.size() != 2 || !FitsFloat(v[0]) || !FitsFloat(v[1])) {
+                error = "/mainTextureScale: expected [x, y] of numbers within float range";
                 return nullptr;
             }
             m->mainTextureScale = {v[0].get<float>(), v[1].get<float>()};

@@ -218,6 +218,15 @@ TEST_F(Skeleton, BadDataNamesFileAndPlace) {
          "/animations/x/parts/a/rotation/0"},
         {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"a": {"spin": []}}}}})",
          "unknown channel"},
+        // Numbers a float cannot hold.
+        {R"({"parts": [{"name": "a", "position": [1e300, 0]}]})", "/parts/0/position: number out of range"},
+        {R"({"parts": [{"name": "a", "rotation": -1e39}]})", "/parts/0/rotation: number out of range"},
+        {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"a": {"scale": [[0, 1, 1e300]]}}}}})",
+         "/animations/x/parts/a/scale/0: number out of range"},
+        {R"({"parts": [{"name": "a"}], "animations": {"x": {"parts": {"a": {"sprite": [[1e300, null]]}}}}})",
+         "/animations/x/parts/a/sprite/0/0: number out of range"},
+        {R"({"parts": [{"name": "a"}], "animations": {"x": {"duration": 1e300}}})",
+         "/animations/x/duration: number out of range"},
     };
     for (auto& c : cases) {
         std::string err;

@@ -168,6 +168,14 @@ TEST(MaterialAsset, BuiltinsJsonAndErrors) {
     EXPECT_NE(badErr.find("materials/bad.json: /style"), std::string::npos) << badErr;
     EXPECT_FALSE(missing);
     EXPECT_NE(missingErr.find("materials/none"), std::string::npos) << missingErr;
+
+    // Numbers a float cannot hold are refused, naming the setting.
+    for (const char* text : {R"({"outlineWidth": 1e300})", R"({"color": [1, 1e39, 1]})",
+                             R"({"mainTextureScale": [1, -1e300]})"}) {
+        std::string why;
+        EXPECT_FALSE(Material::FromJson(nlohmann::json::parse(text), why)) << text;
+        EXPECT_NE(why.find(std::string(text).substr(2, 5)), std::string::npos) << why;
+    }
 }
 
 // Changing one renderer's material never changes another's.

@@ -193,18 +193,23 @@ TEST_F(RemoteConfigTest, HostileServersFailTheFetchInOneLineAndApplyNothing) {
     server.Route("/padded.json", {200, R"({"adduration": "99", "pad": ")" + std::string(5000, 'x') + "\"}"});
     server.Route("/tofile.json", R::Redirect("file:///etc/hostname"));
     server.Route("/page.json", {200, "<html>Welcome</html>", "text/html"});
+    // 200 KB, within the size cap below: only the depth limit stops it.
+    server.Route("/deep.json", {200, R"({"adduration": "99", "x": )" + std::string(100000, '[') +
+                                         std::string(100000, ']') + "}"});
     struct Case {
         const char* path;
         const char* logged;
+        size_t maxBytes = 4096;
     } cases[] = {
-        {"/reset.json", "failed"},     {"/trickle.json", "timed out"},  {"/hang.json", "timed out"},
-        {"/huge.json", "larger than"}, {"/padded.json", "larger than"}, {"/tofile.json", "file"},
-        {"/page.json", "page.json"},
+        {"/reset.json", "failed"},       {"/trickle.json", "timed out"},
+        {"/hang.json", "timed out"},     {"/huge.json", "larger than"},
+        {"/padded.json", "larger than"}, {"/tofile.json", "file"},
+        {"/page.json", "page.json"},     {"/deep.json", "nested deeper than 64 levels at /x/0/0", 1 << 20},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.path);
         RemoteConfig::Config config = At(c.path);
-        config.maxBytes = 4096;
+        config.maxBytes = c.maxBytes;
         config.timeoutSeconds = 0.5;
         {
             std::lock_guard lock(mutex);
