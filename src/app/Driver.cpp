@@ -8,6 +8,7 @@
 #include "app/GameHost.h"
 #include "app/SolverBot.h"
 #include "diagnostics/FPSComponent.h"
+#include "diagnostics/StorageNotice.h"
 #include "game/GameController.h"
 #include "game/GamePlay.h"
 #include "game/UIController.h"
@@ -205,6 +206,7 @@ nlohmann::json Driver::State() const {
     s["shared"] = SharedPictureSize();
     s["shares"] = Services::Current().share ? Services::Current().share->ShareCount() : 0;
     s["toast"] = Toast::instance ? Toast::instance->Shown() : std::string();
+    s["storageNotice"] = StorageNotice::Shown();
     auto* fps = Scene::Current() ? Scene::Current()->FindObjectOfType<FPSComponent>() : nullptr;
     s["fps"] = fps ? fps->FramesPerSec() : 0;
     s["paused"] = host_.paused();

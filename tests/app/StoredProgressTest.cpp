@@ -2,13 +2,23 @@
 // hand edit left there: it must open on a playable level, repair the store once and say what it did.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "app/Driver.h"
 #include "app/GameHost.h"
@@ -19,8 +29,118 @@
 #include "platform/core/Resources.h"
 #include "platform/storage/KeyValueStore.h"
 
+extern char** environ;
+
 namespace lq {
 namespace {
+
+// The real program run in a child process on a data folder, with what a player's machine may impose
+// on it: another user (so that file permissions hold, which root ignores) or a cap on file sizes (a
+// full disk: writes past it fail as on a disk with no room left).
+struct Confined {
+    bool unprivileged = false;
+    long long fileSizeLimit = -1;
+};
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+    std::string skipped; ///< why the confinement could not be set up here
+    std::vector<nlohmann::json> states;
+};
+constexpr int kSetupFailed = 125;
+
+ProgramRun RunProgram(const std::string& dataDir, const std::string& outDir, const std::string& script,
+                      const Confined& confined) {
+    ProgramRun run;
+    std::filesystem::create_directories(outDir);
+    const std::string scriptFile = outDir + "/play.lqs", outFile = outDir + "/out.txt",
+                      errFile = outDir + "/err.txt";
+    std::ofstream(scriptFile) << script;
+    std::vector<std::string> args = {std::string(LQ_BINARY_DIR) + "/larkenquest",
+                                     "--headless",
+                                     "--data-dir",
+                                     dataDir,
+                                     "--script",
+                                     scriptFile};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
+    // Leaks are the scenario tests' business; this run is about the files.
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0 || err < 0) {
+        run.skipped = "cannot create " + outDir;
+        return run;
+    }
+    const bool dropUser = confined.unprivileged && ::geteuid() == 0;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        auto fail = [](const char* what) {
+            const char* why = std::strerror(errno);
+            [[maybe_unused]] auto n = ::write(STDERR_FILENO, "setup: ", 7);
+            n = ::write(STDERR_FILENO, what, std::strlen(what));
+            n = ::write(STDERR_FILENO, ": ", 2);
+            n = ::write(STDERR_FILENO, why, std::strlen(why));
+            ::_exit(kSetupFailed);
+        };
+        if (dropUser) {
+            const uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0) fail("setgroups");
+            if (::setresgid(nobody, nobody, nobody) != 0) fail("setresgid");
+            if (::setresuid(nobody, nobody, nobody) != 0) fail("setresuid");
+        }
+        if (confined.fileSizeLimit >= 0) {
+            // A write past the cap then fails with an error, as on a full disk, instead of a signal.
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit cap{rlim_t(confined.fileSizeLimit), rlim_t(confined.fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) fail("setrlimit");
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        fail("execve");
+    }
+    ::close(out);
+    ::close(err);
+    if (pid < 0) {
+        run.skipped = std::string("fork: ") + std::strerror(errno);
+        return run;
+    }
+    ::waitpid(pid, &run.status, 0);
+    auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    run.out = read(outFile);
+    run.err = read(errFile);
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == kSetupFailed && run.err.rfind("setup: ", 0) == 0)
+        run.skipped = run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{')
+            run.states.push_back(nlohmann::json::parse(line, nullptr, false));
+    return run;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class StoredProgress : public ::testing::Test {
   protected:
@@ -135,6 +255,64 @@ TEST_F(StoredProgress, AStoreThatCannotBeWrittenIsShownAndReported) {
     EXPECT_EQ(StorageNotice::Shown(), "") << "the notice goes after a while";
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// A data folder the player cannot write to and a disk with no room left: the game opens on the stored
+// level, tells the player once that progress cannot be saved (on screen and on the console, since the
+// log cannot be written either), plays on with the win kept in memory, and leaves the stored file
+// exactly as it was.
+TEST_F(StoredProgress, AReadOnlyFolderAndAFullDiskAreShownOnceAndLoseNothingStored) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        Confined confined;
+        const char* reason;
+    } const cases[] = {
+        {"read-only folder", {true, -1}, "the data folder is read-only"},
+        // Below one page of the store's journal: its first write fails; the store itself is read.
+        {"full disk", {false, 2048}, "the disk is full"},
+    };
+    const std::string db = dataDir_ + "/progress.db";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(dataDir_.c_str(), 0755);
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+        Store([](KeyValueStore& s) {
+            s.SetInt(SectionSettings::LastLevelKey, 3);
+            s.SetInt(SectionSettings::CurrentLevelkey, 3);
+        });
+        ASSERT_FALSE(fs::exists(db + "-wal")) << "the store is whole in one file";
+        const std::string before = FileBytes(db);
+        if (c.confined.unprivileged) {
+            ::chmod(db.c_str(), 0444);
+            ::chmod(dataDir_.c_str(), 0555);
+        }
+        ProgramRun run =
+            RunProgram(dataDir_, dataDir_ + "-run", "frames 5\nstate\nsolve\nwait 6\nstate\n", c.confined);
+        ::chmod(dataDir_.c_str(), 0755);
+        ::chmod(db.c_str(), 0644);
+        if (!run.skipped.empty()) {
+            GTEST_SKIP() << c.name << " cannot be set up here (" << run.skipped << ")";
+        }
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status << "\n"
+                                                                           << run.out << run.err;
+        ASSERT_EQ(run.states.size(), 2u) << run.out << run.err;
+        const auto& start = run.states[0];
+        const auto& won = run.states[1];
+        EXPECT_EQ(start["level"], "lv3") << "the stored level, not level 1";
+        EXPECT_EQ(start["LastLevel"], 3);
+        EXPECT_EQ(start["storageNotice"], std::string("Progress cannot be saved: ") + c.reason) << run.err;
+        EXPECT_EQ(won["screen"], "win");
+        EXPECT_EQ(won["LastLevel"], 4) << "the win is kept for the rest of the run";
+        EXPECT_EQ(Count(run.err, "Progress cannot be saved"), 1) << run.err;
+        EXPECT_EQ(Count(run.err, c.reason), 1) << run.err;
+        EXPECT_EQ(FileBytes(db), before) << "nothing stored is overwritten";
+        KeyValueStore stored;
+        ASSERT_TRUE(stored.Open(db));
+        EXPECT_EQ(stored.GetInt(SectionSettings::LastLevelKey, 0), 3);
+        EXPECT_EQ(stored.GetInt(SectionSettings::CurrentLevelkey, 0), 3);
+    }
 }
 
 // One garbage music file, a broken level sound and a broken picture cost only themselves: the game

@@ -72,8 +72,9 @@ void Log::Write(Level level, std::string_view line) {
     {
         std::lock_guard lock(s.mutex);
         const char* tag = Tag(level);
-        if (!s.quiet && level >= s.console)
-            std::fprintf(stderr, "%s%.*s\n", tag, int(line.size()), line.data());
+        const bool toConsole = !s.quiet && level >= s.console;
+        if (toConsole) std::fprintf(stderr, "%s%.*s\n", tag, int(line.size()), line.data());
+        bool inFile = false;
         if (s.file) {
             std::time_t now = std::time(nullptr);
             std::tm utc{};
@@ -81,7 +82,8 @@ void Log::Write(Level level, std::string_view line) {
             char stamp[32];
             std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ ", &utc);
             int n = std::fprintf(s.file, "%s%s%.*s\n", stamp, tag, int(line.size()), line.data());
-            std::fflush(s.file);
+            inFile = std::fflush(s.file) == 0 && n > 0;
+            if (!inFile) std::clearerr(s.file); // a full disk may take the next line again
             if (n > 0) s.written += std::uintmax_t(n);
             if (s.written >= s.maxBytes) {
                 std::fclose(s.file);
@@ -89,6 +91,10 @@ void Log::Write(Level level, std::string_view line) {
                 OpenFile(s);
             }
         }
+        // An error meant for a log file that did not take it (no folder, a full disk) still shows,
+        // even when the console is quiet.
+        if (!toConsole && !inFile && !s.path.empty() && level == Level::Error)
+            std::fprintf(stderr, "%s%.*s\n", tag, int(line.size()), line.data());
         sinks = s.sinks;
     }
     for (auto& [id, sink] : sinks)

@@ -26,7 +26,8 @@ class Log {
     static void SetFile(const std::string& path, std::uintmax_t maxBytes = kDefaultMaxBytes);
     static std::string FilePath();
     static constexpr std::uintmax_t kDefaultMaxBytes = 1 << 20;
-    /// Silences the console entirely (the headless tools keep stderr for their own output).
+    /// Silences the console (the headless tools keep stderr for their own output), except for errors
+    /// the log file set with SetFile could not take.
     static void SetQuiet(bool quiet);
     /// The console's lowest level (default Warning; --verbose makes it Info).
     static void SetConsoleLevel(Level level);

@@ -79,8 +79,13 @@ bool Retryable(int code) {
     }
 }
 
-// What a player is told.
-std::string ReasonOf(int code) {
+// What a player is told. `sysErrno` is what the system said last (sqlite3_system_errno): a disk with
+// no room left often shows as an I/O error (a write refused whole), not as SQLITE_FULL.
+std::string ReasonOf(int code, int sysErrno = 0) {
+    if ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN) {
+        if (sysErrno == ENOSPC || sysErrno == EFBIG || sysErrno == EDQUOT) return "the disk is full";
+        if (sysErrno == EROFS) return "the data folder is read-only";
+    }
     switch (code & 0xff) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -220,7 +225,7 @@ bool KeyValueStore::Write(std::string_view key, Pending p, const char* what) {
     }
     if (!faulted_) LogError(what, key);
     pending_.insert_or_assign(std::string(key), std::move(p));
-    ReportFaultLocked(ReasonOf(rc));
+    ReportFaultLocked(ReasonOf(rc, sqlite3_system_errno(db_)));
     if (!retrier_.joinable()) retrier_ = std::thread([this] { RetryLoop(); });
     return false;
 }
@@ -363,12 +368,14 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
 
     // On failure the connection stays open: closing it makes SQLite delete a -wal file it could not
     // use, and that file belongs with the damaged one we keep.
+    int sysErrno = 0;
     auto attempt = [&](std::string& error) {
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
             error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         else
             rc = PrepareLocked(error);
+        if (rc != SQLITE_OK && db_) sysErrno = sqlite3_system_errno(db_);
         return rc;
     };
 
@@ -386,7 +393,7 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
                    "); keeping settings in memory for this run, nothing will be saved");
         OpenMemoryLocked();
         SeedFromReadOnlyLocked(path);
-        ReportFaultLocked(ReasonOf(rc), path);
+        ReportFaultLocked(ReasonOf(rc, sysErrno), path);
         return false;
     }
 
@@ -419,7 +426,7 @@ bool KeyValueStore::OpenLocked(const std::string& path) {
         Log::Error("Key-value store: cannot create a fresh store at " + path + " (" + error +
                    "); keeping settings in memory for this run");
         OpenMemoryLocked();
-        ReportFaultLocked(ReasonOf(rc), path);
+        ReportFaultLocked(ReasonOf(rc, sysErrno), path);
         return false;
     }
     path_ = path;

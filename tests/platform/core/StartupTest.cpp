@@ -127,6 +127,21 @@ TEST(LogFile, AFileThatCannotBeOpenedIsSaidOnTheConsoleAndErrorsStillShow) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot open " + file), std::string::npos) << err;
     EXPECT_NE(err.find("[error] a stored win was refused"), std::string::npos) << err;
+
+    // A quiet console still shows the errors a missing or full log file did not take.
+    Log::SetQuiet(true);
+    for (const std::string& path : {file, std::string("/dev/full")}) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        Log::SetFile(path);
+        Log::Warning("a passing warning");
+        Log::Error("a second win was refused");
+        Log::SetFile("");
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[error] a second win was refused"), std::string::npos) << err;
+        EXPECT_EQ(err.find("a passing warning"), std::string::npos) << err;
+    }
+    Log::SetQuiet(false);
 }
 
 TEST(CrashReportDeathTest, AFatalSignalLeavesAReportAndSaysWhere) {
