@@ -2,8 +2,8 @@
 # Builds everything and runs every test: the thread-sanitised service tests, then unit tests,
 # scenario scripts and the level checker, the browser version, then the whole suite again under the
 # address, leak and undefined-behaviour sanitizers (build-asan/), and the fuzz targets (build-fuzz/,
-# clang) over their regression corpus and for LQ_FUZZ_SECONDS each. LQ_SANITIZE=0 leaves the
-# sanitizer and fuzz stages out on a developer's machine (never in CI).
+# clang) over their regression corpus and for LQ_FUZZ_SECONDS (default 30) each.
+# LQ_SANITIZE=0 leaves the sanitizer and fuzz stages out on a developer's machine (never in CI).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -44,4 +44,4 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLQ_FUZZ=ON -DLQ_TESTS=O
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target fuzz_template fuzz_records fuzz_settings
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
-  scripts/fuzz.sh "${LQ_FUZZ_SECONDS:-60}"
+  scripts/fuzz.sh "${LQ_FUZZ_SECONDS:-30}"

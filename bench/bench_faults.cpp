@@ -22,10 +22,10 @@
 #include "app/Driver.h"
 #include "app/GameHost.h"
 #include "game/SectionSettings.h"
-#include "net/TestHttpServer.h"
 #include "platform/core/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Settings.h"
+#include "support/TestHttpServer.h"
 
 using namespace lq;
 using lqtest::TestHttpServer;

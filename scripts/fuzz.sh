@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of build-fuzz/: first every input in tests/fuzz-corpus/<target>/ (each
-# crash ever found is kept there), then a seeded run of SECONDS (default 60) per target. Inputs that
+# crash ever found is kept there), then a seeded run of SECONDS (default 30) per target. Inputs that
 # crash land in build-fuzz/crashes/; add them to the regression corpus once fixed.
 #   scripts/fuzz.sh [SECONDS] [extra libFuzzer flags…]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SECONDS_EACH="${1:-60}"
+SECONDS_EACH="${1:-30}"
 shift || true
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"

@@ -268,9 +268,11 @@ TEST_F(StoredProgress, AReadOnlyFolderAndAFullDiskAreShownOnceAndLoseNothingStor
         Confined confined;
         const char* reason;
     } const cases[] = {
-        {"read-only folder", {true, -1}, "the data folder is read-only"},
-        // Below one page of the store's journal: its first write fails; the store itself is read.
+        // Below one page of the store's journal and its shared-memory index: their first write
+        // fails; the store itself is read.
         {"full disk", {false, 2048}, "the disk is full"},
+        // Last: where another user cannot be had, the test ends here as skipped.
+        {"read-only folder", {true, -1}, "the data folder is read-only"},
     };
     const std::string db = dataDir_ + "/progress.db";
     for (const auto& c : cases) {
