@@ -21,7 +21,7 @@
 
 #include "app/Driver.h"
 #include "app/GameHost.h"
-#include "game/SectionSettings.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/core/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Settings.h"
