@@ -32,33 +32,26 @@ foreach(lib ${LQ_WEB_LIBS})
   endif()
 endforeach()
 
-# Inside the page the resources and fonts live in the packed file system.
-file(GLOB_RECURSE LQ_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-list(FILTER LQ_PLATFORM_SOURCES EXCLUDE REGEX
-  "/(net/HttpClient|net/DesktopOpen|net/Reachability|audio/VideoLibav|core/CrashReport)\\.cpp$")
+# The sources are the desktop's (cmake/Sources.cmake), each NameWeb.cpp in place of the Name.cpp
+# beside it, and without the libav module. Inside the page the resources and fonts live in the
+# packed file system.
+foreach(file ${LQ_PLATFORM_SOURCES})
+  if(file MATCHES "^(.*)Web\\.cpp$")
+    list(REMOVE_ITEM LQ_PLATFORM_SOURCES "${CMAKE_MATCH_1}.cpp")
+  endif()
+endforeach()
+list(FILTER LQ_PLATFORM_SOURCES EXCLUDE REGEX "/audio/VideoLibav\\.cpp$")
 add_library(platform STATIC ${LQ_PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(platform SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/include ${LQ_WEB_INCLUDE} ${LQ_WEB_PREFIX}/include
   ${LQ_WEB_PREFIX}/include/SDL2)
-target_compile_definitions(platform PUBLIC LQ_RESOURCE_DIR="/resources" LQ_FONT_DIR="/fonts" LQ_WEB=1
-  LQ_BINARY_DIR="/")
+target_compile_definitions(platform PUBLIC LQ_RESOURCE_DIR="/resources" LQ_FONT_DIR="/fonts" LQ_WEB=1)
+lq_source_defines("/")
 
-file(GLOB_RECURSE LQ_GAME_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/level/*.cpp ${CMAKE_SOURCE_DIR}/src/traps/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/screens/*.cpp ${CMAKE_SOURCE_DIR}/src/audio/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/services/*.cpp ${CMAKE_SOURCE_DIR}/src/crosspromo/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/share/*.cpp ${CMAKE_SOURCE_DIR}/src/diagnostics/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/gamecore/*.cpp)
 add_library(game STATIC ${LQ_GAME_SOURCES})
 target_link_libraries(game PUBLIC platform)
 
-file(GLOB LQ_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-list(FILTER LQ_APP_SOURCES EXCLUDE REGEX ".*/main(Web)?\\.cpp$")
 add_library(app STATIC ${LQ_APP_SOURCES})
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/app/Program.cpp ${CMAKE_SOURCE_DIR}/src/app/GameHost.cpp
-  PROPERTIES COMPILE_DEFINITIONS LQ_VERSION="${PROJECT_VERSION}")
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/services/Bridge.cpp PROPERTIES
-  COMPILE_DEFINITIONS LQ_HOMEPAGE="${LQ_HOMEPAGE}")
 target_link_libraries(app PUBLIC game)
 
 # The fonts are copied from the system at build time, never kept in the tree.

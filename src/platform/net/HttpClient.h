@@ -67,6 +67,9 @@ class HttpRequest {
 /// validation always on. Requests run side by side on one worker thread (a few at a time, the rest
 /// wait their turn); poll `Done()` each frame or pass `onDone`. Every request has a total time
 /// limit, and redirects are followed to http and https addresses only.
+/// In the browser (HttpClientWeb.cpp) the same interface runs over the page's XMLHttpRequest on the
+/// worker thread: one transfer at a time, CORS applies, only the total time limit is used, and an
+/// answer is read whole before the size limit refuses it.
 class HttpClient {
   public:
     struct Options {
