@@ -20,9 +20,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".data": "application/octet-stream"}
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -57,12 +58,15 @@ def main():
     ap.add_argument("--port", type=int, default=8080, help="0 picks a free port")
     ap.add_argument("--dir", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build-web"))
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--no-isolation", action="store_true",
+                    help="leave out the cross-origin isolation headers, as a plain host would (the page then says what it needs)")
     a = ap.parse_args()
     if not os.path.isfile(os.path.join(a.dir, "index.html")):
         sys.exit(f"serve: {a.dir} holds no index.html; run ./web.sh build first")
     handler = functools.partial(Handler, directory=a.dir)
     with http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler) as httpd:
         httpd.quiet = a.quiet
+        httpd.isolated = not a.no_isolation
         port = httpd.server_address[1]
         print(f"serving {os.path.abspath(a.dir)} on http://127.0.0.1:{port}/", flush=True)
         try:

@@ -70,6 +70,7 @@ bool PressWhenFree(Driver& d, const std::string& method, int n, float seconds, s
 
 int RunAutoplay(GameHost& host, int from, int to) {
     Driver driver(host, std::cout);
+    driver.onFrame = host.afterFrame;
     int won = 0, lost = 0;
     double total = 0;
     for (int level = from; level <= to; ++level) {

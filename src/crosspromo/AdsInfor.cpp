@@ -1,5 +1,6 @@
 #include "crosspromo/AdsInfor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -18,7 +19,20 @@ std::string AdsInfor::ToJson() const {
     j["GameUrl"] = GameUrl;
     j["videoUrl"] = videoUrl;
     j["NameGame"] = NameGame;
+    if (!iconUrl.empty()) j["iconUrl"] = iconUrl;
     return j.dump();
+}
+
+std::string AdsInfor::IconLink() const {
+    if (!iconUrl.empty() || videoUrl.empty()) return iconUrl;
+    // The file name is the part of the path after its last "/", before any query or fragment.
+    const size_t tail = std::min(videoUrl.find_first_of("?#"), videoUrl.size());
+    const std::string path = videoUrl.substr(0, tail);
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+    return path.substr(0, dot) + ".png" + videoUrl.substr(tail);
 }
 
 std::optional<AdsInfor> AdsInfor::FromJson(const std::string& text, std::string* error) {
@@ -40,7 +54,7 @@ std::optional<AdsInfor> AdsInfor::FromJson(const std::string& text, std::string*
     if (id < INT32_MIN || id > INT32_MAX) return fail("\"ID\" is out of range");
     a.ID = int(id);
     for (auto [key, field] : {std::pair{"GameUrl", &a.GameUrl}, std::pair{"videoUrl", &a.videoUrl},
-                              std::pair{"NameGame", &a.NameGame}}) {
+                              std::pair{"NameGame", &a.NameGame}, std::pair{"iconUrl", &a.iconUrl}}) {
         auto m = j.find(key);
         if (m == j.end() || m->is_null()) continue; // an absent text reads as empty
         if (!m->is_string()) return fail(std::string("\"") + key + "\" is not a string");
@@ -92,7 +106,12 @@ std::vector<AdsInfor> AdsInfor::ParseCatalogue(const std::string& text) {
             Log::Error(where + "ID \"" + fields[0] + "\" is not a whole number; skipped");
             continue;
         }
-        out.emplace_back(id, Strings::Trim(fields[1]), Strings::Trim(fields[2]), Strings::Trim(fields[3]));
+        // A fifth field is an icon link only when it is a web address: in older catalogues it
+        // can only be the rest of a hyphenated name.
+        std::string icon = fields.size() > 4 ? Strings::Trim(fields[4]) : std::string();
+        if (icon.rfind("http://", 0) != 0 && icon.rfind("https://", 0) != 0) icon.clear();
+        out.emplace_back(id, Strings::Trim(fields[1]), Strings::Trim(fields[2]), Strings::Trim(fields[3]),
+                         std::move(icon));
     }
     return out;
 }

@@ -72,9 +72,20 @@ struct DownloadCleanup {
     }
 };
 
-std::size_t MaxVideoBytes() {
-    const int bytes = Settings::GetInt("crosspromo.maxbytes", 64 << 20);
-    return bytes > 0 ? std::size_t(bytes) : std::size_t(64) << 20;
+std::size_t MaxBytes(const char* setting, int fallback) {
+    const int bytes = Settings::GetInt(setting, fallback);
+    return std::size_t(bytes > 0 ? bytes : fallback);
+}
+
+std::string FillId(const char* pattern, const AdsInfor& adsInfor) {
+    std::string name(pattern);
+    const std::string placeholder = "{0}";
+    name.replace(name.find(placeholder), placeholder.size(), std::to_string(adsInfor.ID));
+    return AppFolders::DataDir() + name;
+}
+
+template <typename T> bool Ready(const T& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 } // namespace
 
@@ -100,6 +111,8 @@ void KScrossinstall::Start() {
         swept = AppFolders::DataDir();
         VideoCache::RemoveStaleTemporaries(swept);
     }
+
+    VideoModule(); // loads beside the game; the first catalogue or show needs it
 
     VideoPlayer* player = GetComponent<VideoPlayer>();
     if (!player) player = gameObject()->AddComponent<VideoPlayer>();
@@ -184,10 +197,22 @@ void KScrossinstall::CatalogueStep(const std::string& item) {
                    " are used");
         if (int(listCrossInfo.size()) > MaxGames()) listCrossInfo.resize(size_t(MaxGames()));
     }
-    if (!listCrossInfo.empty()) SetCrossAdsTotal(int(listCrossInfo.size()));
-    for (int k = 0; k < int(listCrossInfo.size()); ++k) {
-        const AdsInfor& entry = listCrossInfo[size_t(k)];
-        const std::string path = GetCachePath(entry);
+    if (listCrossInfo.empty()) return;
+    SetCrossAdsTotal(int(listCrossInfo.size()));
+    StartCoroutine(FetchMissing(listCrossInfo));
+}
+
+Routine KScrossinstall::FetchMissing(std::vector<AdsInfor> list) {
+    DownloadCount counting(&activeDownloads_);
+    // Which file completes a position depends on whether videos play here. Loading the video
+    // module may take a moment: not in the frame.
+    std::shared_future<bool> module = VideoModule();
+    WaitUntil known([module] { return Ready(module); });
+    co_await known;
+    const bool videos = module.get();
+    for (int k = 0; k < int(list.size()); ++k) {
+        const AdsInfor& entry = list[size_t(k)];
+        const std::string path = MediaPath(entry, videos);
         std::optional<AdsInfor> stored = AdsInfo_Load(k);
         if (stored && stored->ID == entry.ID && AppFolders::FileExists(path)) continue;
         if (AppFolders::FileExists(path)) AppFolders::DeleteFile(path);
@@ -195,30 +220,48 @@ void KScrossinstall::CatalogueStep(const std::string& item) {
     }
 }
 
+std::shared_future<bool> KScrossinstall::VideoModule() {
+    if (!videoModule_.valid())
+        videoModule_ = std::async(std::launch::async, [] { return VideoDecoder::Available(); }).share();
+    return videoModule_;
+}
+
+bool KScrossinstall::ShowsVideos() {
+    return VideoModule().get();
+}
+
+std::string KScrossinstall::MediaPath(const AdsInfor& adsInfor, bool videos) const {
+    return videos ? GetCachePath(adsInfor) : GetIconCachePath(adsInfor);
+}
+
 Routine KScrossinstall::DownloadVideo(AdsInfor adsInfor, int index) {
     DownloadCount counting(&activeDownloads_);
-    if (adsInfor.videoUrl.empty()) {
-        Log::Error("KScrossinstall: catalogue entry " + std::to_string(adsInfor.ID) + " has no video link");
-        co_return;
-    }
+    bool videos = false;
     {
         // What is downloaded must be checked by the video module; without it (no libav on this
-        // machine) videos are off and nothing is fetched. Loading it may take a moment: not in the frame.
-        std::future<bool> module = std::async(std::launch::async, [] { return VideoDecoder::Available(); });
-        WaitUntil loaded(
-            [&module] { return module.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        // machine, or the browser) videos are off and the game's icon is fetched instead (the
+        // loader has said why, once).
+        std::shared_future<bool> module = VideoModule();
+        WaitUntil loaded([module] { return Ready(module); });
         co_await loaded;
-        if (!module.get()) co_return; // the loader has said why, once
+        videos = module.get();
     }
-    const std::string path = GetCachePath(adsInfor);
+    const std::string link = videos ? adsInfor.videoUrl : adsInfor.IconLink();
+    if (link.empty()) {
+        Log::Error("KScrossinstall: catalogue entry " + std::to_string(adsInfor.ID) + " has no " +
+                   (videos ? "video" : "icon") + " link");
+        co_return;
+    }
+    const std::string path = MediaPath(adsInfor, videos);
     DownloadCleanup cleanup;
     cleanup.temporary = VideoCache::TemporaryFor(path);
     HttpClient::RequestOptions options;
     options.toFile = cleanup.temporary;
-    options.maxBytes = MaxVideoBytes();
+    options.maxBytes =
+        videos ? MaxBytes("crosspromo.maxbytes", 64 << 20) : MaxBytes("crosspromo.iconmaxbytes", 1 << 20);
     options.totalTimeoutSeconds = Settings::GetFloat("crosspromo.timeout", 120.0f);
-    cleanup.request = HttpClient::Shared().Get(adsInfor.videoUrl, options);
-    Log::Info("Downloading!" + adsInfor.videoUrl);
+    cleanup.request = HttpClient::Shared().Get(link, options);
+    Log::Info("Downloading!" + link);
     // Named, not a temporary of the co_await: GCC 12 destroys a closure made inside a co_await
     // expression twice, which here would release the request under our feet.
     std::shared_ptr<HttpRequest> request = cleanup.request;
@@ -230,21 +273,22 @@ Routine KScrossinstall::DownloadVideo(AdsInfor adsInfor, int index) {
     }
     if (request->Received() == 0) {
         // An empty answer is no video; recording it would show a blank screen for good.
-        Log::Error("download error: empty response from " + adsInfor.videoUrl);
+        Log::Error("download error: empty response from " + link);
         co_return;
     }
-    // A body that is not a video we can play (an error page served with 200, a playlist) is never
-    // kept. The check decodes a frame, so it runs beside the game, not in its frame.
-    std::future<std::string> probe = std::async(std::launch::async, [file = cleanup.temporary] {
+    // A body that is not a video we can play or an icon we can show (an error page served with
+    // 200, a playlist) is never kept. The check decodes a frame or the picture, so it runs beside
+    // the game, not in its frame.
+    std::future<std::string> probe = std::async(std::launch::async, [file = cleanup.temporary, videos] {
         std::string why;
-        return VideoDecoder::Probe(file, &why) ? std::string() : why;
+        return (videos ? VideoDecoder::Probe(file, &why) : LoadIcon(file, &why) != nullptr) ? std::string()
+                                                                                            : why;
     });
-    WaitUntil probed(
-        [&probe] { return probe.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    WaitUntil probed([&probe] { return Ready(probe); });
     co_await probed;
     if (const std::string why = probe.get(); !why.empty()) {
-        Log::Error("download error: " + adsInfor.videoUrl + " is not a playable video (" + why +
-                   "); not kept");
+        Log::Error("download error: " + link + " is not " +
+                   (videos ? "a playable video" : "an icon to show") + " (" + why + "); not kept");
         co_return;
     }
     std::string why;
@@ -321,10 +365,37 @@ void KScrossinstall::SetCrossAdsTotal(int total) {
 }
 
 std::string KScrossinstall::GetCachePath(const AdsInfor& adsInfor) {
-    std::string name = std::string(videoCachePath);
-    const std::string placeholder = "{0}";
-    name.replace(name.find(placeholder), placeholder.size(), std::to_string(adsInfor.ID));
-    return AppFolders::DataDir() + name;
+    return FillId(videoCachePath, adsInfor);
+}
+
+std::string KScrossinstall::GetIconCachePath(const AdsInfor& adsInfor) {
+    return FillId(iconCachePath, adsInfor);
+}
+
+std::shared_ptr<Texture> KScrossinstall::LoadIcon(const std::string& path, std::string* why) {
+    auto fail = [why](const std::string& text) -> std::shared_ptr<Texture> {
+        if (why) *why = text;
+        return nullptr;
+    };
+    const std::optional<std::vector<std::uint8_t>> bytes = AppFolders::ReadFile(path);
+    if (!bytes) return fail("cannot read " + path);
+    // The signature, then the header chunk with the size as two big-endian 32-bit numbers.
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const std::vector<std::uint8_t>& b = *bytes;
+    if (b.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), b.begin()) ||
+        std::string(b.begin() + 12, b.begin() + 16) != "IHDR")
+        return fail("not a PNG picture");
+    auto be32 = [&b](size_t at) {
+        return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
+               (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxIconSide) || h > std::uint32_t(kMaxIconSide))
+        return fail(std::to_string(w) + "x" + std::to_string(h) + " pixels; icons are 1 to " +
+                    std::to_string(kMaxIconSide) + " pixels a side");
+    std::string error;
+    std::shared_ptr<Texture> icon = Texture::LoadFile(path, &error);
+    return icon ? icon : fail(error);
 }
 
 TweenRef KScrossinstall::Delay(Callback OnDone, float time) {
@@ -358,20 +429,25 @@ void KScrossinstall::ShowCrossAds(RectTransform* containter, float delay) {
     screen->transform()->SetLocalPosition({0, 0, 0});
     view->gameObject()->SetActive(true);
 
+    const bool videos = ShowsVideos();
     std::vector<std::pair<AdsInfor, int>> candidates;
     const int total = CrossAdsTotal();
     for (int i = 0; i < total; ++i)
         if (std::optional<AdsInfor> info = AdsInfo_Load(i);
-            info && AppFolders::FileExists(GetCachePath(*info)))
+            info && AppFolders::FileExists(MediaPath(*info, videos)))
             candidates.emplace_back(*info, i);
     if (candidates.empty()) return;
 
     const auto& chosen = candidates[size_t(GameRandom::Range(int(candidates.size())))];
     input = chosen.first;
     inputIndex_ = chosen.second;
-    const std::string path = GetCachePath(*input);
+    const std::string path = MediaPath(*input, videos);
     if (!AppFolders::FileExists(path)) return;
-    if (VideoPlayer* player = videoPlayer) player->url = path;
+    if (!videos) {
+        if (!PrepareIcon()) return;
+    } else if (VideoPlayer* player = videoPlayer) {
+        player->url = path;
+    }
     Ref<KScrossinstall> self(this);
     Delay(
         [self] {
@@ -396,8 +472,38 @@ void KScrossinstall::Reveal() {
             if (CanvasGroup* g = group) g->alpha = a;
         }).SetEase(Ease::InQuad);
     }
-    if (VideoPlayer* player = videoPlayer) player->Play();
+    if (VideoPlayer* player = videoPlayer; player && ShowsVideos()) player->Play();
     if (Text* name = txtShowName) name->text = input ? input->NameGame : std::string();
+}
+
+bool KScrossinstall::PrepareIcon() {
+    GameObject* screen = tv;
+    Image* image = screen ? screen->GetComponent<Image>() : nullptr;
+    if (!input || !image) return false;
+    if (!iconSprite_ || iconId_ != input->ID) {
+        const std::string path = GetIconCachePath(*input);
+        std::string why;
+        std::shared_ptr<Texture> icon = LoadIcon(path, &why);
+        if (!icon) {
+            Log::Error("Cross promotion icon " + path + " does not load (" + why +
+                       "); removed to be fetched again");
+            AppFolders::DeleteFile(path);
+            if (inputIndex_ >= 0) {
+                if (std::optional<AdsInfor> stored = AdsInfo_Load(inputIndex_);
+                    stored && stored->ID == input->ID)
+                    ClearAdsInfo(*input, inputIndex_);
+            }
+            input.reset();
+            inputIndex_ = -1;
+            return false;
+        }
+        iconSprite_ = Sprite::Create(icon);
+        iconId_ = input->ID;
+    }
+    // The icon keeps its shape inside the screen's frame.
+    image->sprite = iconSprite_;
+    image->preserveAspect = true;
+    return true;
 }
 
 void KScrossinstall::HideAds() {

@@ -84,6 +84,38 @@ TEST(CrossPromoRecord, CompactJsonInMemberOrderAndBack) {
         EXPECT_FALSE(AdsInfor::FromJson(bad)) << bad;
 }
 
+TEST(CrossPromoRecord, IconLinkFromTheCatalogueOrBesideTheVideo) {
+    // A fifth field is the icon link only when it is a web address; older catalogues keep meaning
+    // what they meant.
+    struct Case {
+        const char* text;
+        const char* iconUrl;
+        const char* iconLink;
+    };
+    const Case cases[] = {
+        {"1-https://v.example/promo/one.mp4-g-One-https://i.example/1.png", "https://i.example/1.png",
+         "https://i.example/1.png"},
+        {"2-https://v.example/promo/two.mp4?v=3-g-Two", "", "https://v.example/promo/two.png?v=3"},
+        {"3-https://v.example/a.b/three-g-Three", "", "https://v.example/a.b/three.png"},
+        {"4-https://v.example/four.webm#t-g-Fifty-Four", "", "https://v.example/four.png#t"},
+        {"5--g-Five", "", ""},
+    };
+    for (const Case& c : cases) {
+        auto list = AdsInfor::ParseCatalogue(c.text);
+        ASSERT_EQ(list.size(), 1u) << c.text;
+        EXPECT_EQ(list[0].iconUrl, c.iconUrl) << c.text;
+        EXPECT_EQ(list[0].IconLink(), c.iconLink) << c.text;
+    }
+    // Stored with the record only when the catalogue named it.
+    const AdsInfor named(7, "v", "g", "Seven", "https://i.example/7.png");
+    EXPECT_EQ(
+        named.ToJson(),
+        R"({"ID":7,"GameUrl":"g","videoUrl":"v","NameGame":"Seven","iconUrl":"https://i.example/7.png"})");
+    EXPECT_EQ(AdsInfor::FromJson(named.ToJson()), named);
+    EXPECT_EQ(AdsInfor::FromJson(R"({"ID":7,"GameUrl":"g","videoUrl":"v","NameGame":"Seven"})")->iconUrl, "");
+    EXPECT_FALSE(AdsInfor::FromJson(R"({"ID":7,"iconUrl":7})"));
+}
+
 // A real little MP4, made once: what the loopback server serves as each game's video.
 const std::string& VideoBytes() {
     static const std::string bytes = [] {

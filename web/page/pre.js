@@ -87,6 +87,28 @@ var dynCall = function (sig, ptr, args) {
   Module.lqStore = store;
 
   Module.preRun = Module.preRun || [];
+  // The site's own settings: settings.json beside index.html, when the host puts one there (for
+  // example {"remoteconfig.url": "https://example.org/config.json"}); they are given to the game as
+  // --set KEY=VALUE and win over the settings kept in the player's store.
+  Module.preRun.push(function () {
+    addRunDependency("lq-site-settings");
+    var done = function () { removeRunDependency("lq-site-settings"); };
+    fetch("settings.json", { cache: "no-cache" }).then(function (r) {
+      if (r.status === 404) return null;
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.json().then(function (obj) {
+        if (!obj || typeof obj !== "object" || Array.isArray(obj)) throw new Error("not a JSON object");
+        Object.keys(obj).forEach(function (key) {
+          var v = obj[key];
+          if (["string", "number", "boolean"].indexOf(typeof v) < 0 || key.indexOf("=") >= 0)
+            addLine("larkenquest: settings.json: \"" + key + "\" is skipped (a key without \"=\" and a text, number or true/false value)");
+          else args.push("--set", key + "=" + String(v));
+        });
+      });
+    }).catch(function (e) {
+      addLine("larkenquest: the site's settings.json is not used (" + e.message + ")");
+    }).then(done);
+  });
   Module.preRun.push(function () {
     FS.mkdir("/lq");
     FS.mkdir(dataDir);

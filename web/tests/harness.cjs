@@ -6,9 +6,13 @@ const puppeteer = require("puppeteer-core");
 
 const ROOT = path.resolve(__dirname, "..", "..");
 
-async function startServer() {
-  const proc = spawn("python3", [path.join(ROOT, "web", "serve.py"), "--port", process.env.LQ_WEB_PORT || "0",
-    "--dir", path.join(ROOT, "build-web"), "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+// `options.dir`: the folder to serve (build-web/ by default); `options.isolated: false` leaves out the
+// cross-origin isolation headers.
+async function startServer(options = {}) {
+  const args = [path.join(ROOT, "web", "serve.py"), "--port", process.env.LQ_WEB_PORT || "0",
+    "--dir", options.dir || path.join(ROOT, "build-web"), "--quiet"];
+  if (options.isolated === false) args.push("--no-isolation");
+  const proc = spawn("python3", args, { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     let text = "";
     proc.stdout.on("data", (d) => {
@@ -73,4 +77,29 @@ async function screenToPage(page, points, state) {
   }, points, state.viewport);
 }
 
-module.exports = { ROOT, startServer, launch, storeName, openGame, probe, waitForGame, screenToPage };
+// Drags one finger from the hand along level 1's hint path, as a player would.
+async function dragAlongHint(page, state) {
+  const cdp = await page.createCDPSession();
+  const points = await screenToPage(page, [state.hand, ...state.route], state);
+  const touch = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent",
+    { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  await touch("touchStart", points[0]);
+  // The hand follows the finger at its own speed: move about 4 game units a second, then let it
+  // catch up at each bend.
+  const pxPerUnit = state.pixelsPerUnit *
+    (await page.evaluate(() => { const c = document.getElementById("canvas"); return c.getBoundingClientRect().width / c.width; }));
+  let at = points[0];
+  for (const to of points.slice(1)) {
+    const dist = Math.hypot(to[0] - at[0], to[1] - at[1]);
+    const steps = Math.max(1, Math.ceil(dist / (pxPerUnit * 4 / 60)));
+    for (let i = 1; i <= steps; i++) {
+      await touch("touchMove", [at[0] + (to[0] - at[0]) * i / steps, at[1] + (to[1] - at[1]) * i / steps]);
+      await new Promise((r) => setTimeout(r, 16));
+    }
+    at = to;
+    await new Promise((r) => setTimeout(r, 400));
+  }
+  await touch("touchEnd", at);
+}
+
+module.exports = { ROOT, startServer, launch, storeName, openGame, probe, waitForGame, screenToPage, dragAlongHint };

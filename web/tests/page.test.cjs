@@ -48,31 +48,6 @@ async function differingShare(page, shotB64, goldenB64, threshold) {
   }, shotB64, goldenB64, threshold);
 }
 
-// Drags one finger from the hand along level 1's hint path, as a player would.
-async function dragAlongHint(page, state) {
-  const cdp = await page.createCDPSession();
-  const points = await h.screenToPage(page, [state.hand, ...state.route], state);
-  const touch = (type, [x, y]) => cdp.send("Input.dispatchTouchEvent",
-    { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
-  await touch("touchStart", points[0]);
-  // The hand follows the finger at its own speed: move about 4 game units a second, then let it
-  // catch up at each bend.
-  const pxPerUnit = state.pixelsPerUnit *
-    (await page.evaluate(() => { const c = document.getElementById("canvas"); return c.getBoundingClientRect().width / c.width; }));
-  let at = points[0];
-  for (const to of points.slice(1)) {
-    const dist = Math.hypot(to[0] - at[0], to[1] - at[1]);
-    const steps = Math.max(1, Math.ceil(dist / (pxPerUnit * 4 / 60)));
-    for (let i = 1; i <= steps; i++) {
-      await touch("touchMove", [at[0] + (to[0] - at[0]) * i / steps, at[1] + (to[1] - at[1]) * i / steps]);
-      await new Promise((r) => setTimeout(r, 16));
-    }
-    at = to;
-    await new Promise((r) => setTimeout(r, 400));
-  }
-  await touch("touchEnd", at);
-}
-
 test("level 1 is drawn as on the desktop, a finger along its hint wins it, and a reload opens level 2", async () => {
   const data = h.storeName("touch");
   const page = await h.openGame(browser, server.url, "?data=" + data);
@@ -89,7 +64,7 @@ test("level 1 is drawn as on the desktop, a finger along its hint wins it, and a
   assert.ok(diff.share <= 0.03, "level 1 differs from the desktop golden image in " +
     (100 * diff.share).toFixed(2) + "% of its pixels (the browser's picture: build-web/level_hud-browser.png)");
 
-  await dragAlongHint(page, state);
+  await h.dragAlongHint(page, state);
   state = await h.waitForGame(page, (s) => s.screen === "win", "the win popup", 20000);
   // The sound is on once a finger has touched the page (browsers keep it off until then).
   const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
@@ -117,6 +92,18 @@ test("level 1 is drawn as on the desktop, a finger along its hint wins it, and a
 
 test("?autoplay=1-12 wins levels 1 to 12 and writes its lines into #lq-log", { timeout: 600000 }, async () => {
   const page = await h.openGame(browser, server.url, "?autoplay=1-12&data=" + h.storeName("bot"));
+  // The bot plays beside the page: the log fills level by level and the page keeps drawing.
+  await page.waitForFunction(() => /^level 1: /m.test(document.getElementById("lq-log").textContent),
+    { timeout: 120000, polling: 50 });
+  assert.doesNotMatch(await page.evaluate(() => document.getElementById("lq-log").textContent), /total: /,
+    "the log was written all at once");
+  const frames = await page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => (++n, performance.now() - t0 < 1000 ? requestAnimationFrame(tick) : done(n));
+    requestAnimationFrame(tick);
+  }));
+  assert.ok(frames >= 10, "the page froze while the bot played (" + frames + " frames in a second)");
   await page.waitForFunction(() => /total: /.test(document.getElementById("lq-log").textContent),
     { timeout: 540000, polling: 1000 });
   const log = await page.evaluate(() => document.getElementById("lq-log").textContent);

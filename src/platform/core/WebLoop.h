@@ -10,7 +10,7 @@ namespace lq {
 /// is told the game is drawn (it hides its loading bar). Returns at once; the loop owns `frame`.
 void RunWebLoop(std::function<void(float)> frame);
 
-/// Prints a line into the page's log element (and the console).
+/// Prints a line into the page's log element (and the console); from any thread.
 void WebLog(const char* line);
 
 } // namespace lq

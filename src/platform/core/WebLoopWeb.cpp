@@ -72,7 +72,7 @@ void RunWebLoop(std::function<void(float)> frame) {
 }
 
 void WebLog(const char* line) {
-    EM_ASM(
+    MAIN_THREAD_EM_ASM(
         {
             var text = UTF8ToString($0);
             if (Module.lqLog)
