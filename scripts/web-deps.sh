@@ -115,13 +115,16 @@ build_libs() {
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" -DBUILD_SHARED_LIBS=OFF
     -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -Wno-dev)
   cmk() { # name source-dir cmake-args...
-    local name="$1" dir="$2"
+    local name="$1" dir="$2" t0 t1
     shift 2
     say "building $name"
+    t0=$(date +%s)
     emcmake cmake -S "$dir" -B "$work/build-$name" "${CM[@]}" "$@" >"$work/$name.log" 2>&1 &&
+      t1=$(date +%s) &&
       cmake --build "$work/build-$name" -j"$JOBS" >>"$work/$name.log" 2>&1 &&
       cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
       { tail -40 "$work/$name.log" >&2; say "$name failed (log: $work/$name.log)"; exit 1; }
+    say "built $name: configured in $((t1 - t0)) s, compiled in $(($(date +%s) - t1)) s"
   }
 
   # Configuring is the slow part (every check links a small program with emcc), so the libraries
@@ -140,7 +143,11 @@ build_libs() {
   }
   local SDLDIR=(-DSDL2_DIR="$PREFIX.tmp/lib/cmake/SDL2")
   local pids=() failed=0 p
-  cmk SDL2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON \
+  # SDL2's configure runs 166 checks that each link a program with emcc; their answers for this
+  # emscripten and SDL2 are kept in the tree (web/checks/) and given to it, when they are there.
+  local SDLCHECKS=() checks="$ROOT/web/checks/sdl2-${VERSION[libsdl2]}-em$EMVER.cmake"
+  [ -f "$checks" ] && SDLCHECKS=(-C "$checks")
+  cmk SDL2 "$(src libsdl2)" "${SDLCHECKS[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON \
     -DSDL_PTHREADS=ON &
   pids+=($!)
   cmk freetype "$(src freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
