@@ -313,11 +313,7 @@ void KScrossinstall::OnVideoError(const std::string& message) {
     // record, and is fetched again (once per run; the next catalogue fetches it otherwise).
     Log::Error("Cross promotion video " + path + " does not play (" + message +
                "); removed to be fetched again");
-    AppFolders::DeleteFile(path);
-    if (inputIndex_ >= 0) {
-        if (std::optional<AdsInfor> stored = AdsInfo_Load(inputIndex_); stored && stored->ID == broken.ID)
-            ClearAdsInfo(broken, inputIndex_);
-    }
+    DropCached(broken, path);
     input.reset();
     if (GameObject* screen = tv) screen->SetActive(false);
     if (Text* name = txtShowName) name->text = "";
@@ -329,6 +325,13 @@ void KScrossinstall::OnVideoError(const std::string& message) {
         StartCoroutine(DownloadVideo(listCrossInfo[size_t(inputIndex_)], inputIndex_));
     }
     inputIndex_ = -1;
+}
+
+void KScrossinstall::DropCached(const AdsInfor& broken, const std::string& path) {
+    AppFolders::DeleteFile(path);
+    if (inputIndex_ < 0) return;
+    if (std::optional<AdsInfor> stored = AdsInfo_Load(inputIndex_); stored && stored->ID == broken.ID)
+        ClearAdsInfo(broken, inputIndex_);
 }
 
 std::optional<AdsInfor> KScrossinstall::AdsInfo_Load(int index) {
@@ -487,12 +490,7 @@ bool KScrossinstall::PrepareIcon() {
         if (!icon) {
             Log::Error("Cross promotion icon " + path + " does not load (" + why +
                        "); removed to be fetched again");
-            AppFolders::DeleteFile(path);
-            if (inputIndex_ >= 0) {
-                if (std::optional<AdsInfor> stored = AdsInfo_Load(inputIndex_);
-                    stored && stored->ID == input->ID)
-                    ClearAdsInfo(*input, inputIndex_);
-            }
+            DropCached(*input, path);
             input.reset();
             inputIndex_ = -1;
             return false;

@@ -111,6 +111,9 @@ class KScrossinstall : public Component {
     /// Shows the icon of `input` on the video screen; false (the icon removed with its record, so
     /// that it is fetched again with the next catalogue) when the cached file does not load.
     bool PrepareIcon();
+    /// Removes a cached file that does not play or load, with the record of `inputIndex_` when it
+    /// is still this game's (so the next catalogue fetches it again).
+    void DropCached(const AdsInfor& broken, const std::string& path);
     std::shared_future<bool> VideoModule();
     void Reveal();
     void OnVideoError(const std::string& message);
