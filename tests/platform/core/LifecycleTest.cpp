@@ -197,9 +197,10 @@ TEST_F(Lifecycle, EachPhaseCallsOnlyWhatHasItInScriptOrder) {
     (new GameObject("early"))->AddComponent<Early>();
     g_log.clear();
     scene.Step(Time::fixedDeltaTime);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"early.Start", "victim.Start", "fixed.FixedUpdate",
-                                               "early.Update", "killer.Update", "victim.OnDisable",
-                                               "victim.OnDestroy", "early.LateUpdate", "late.LateUpdate"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"early.Start", "victim.Start", "fixed.FixedUpdate", "early.Update",
+                                        "killer.Update", "victim.OnDisable", "victim.OnDestroy", "new.Awake",
+                                        "new.OnEnable", "early.LateUpdate", "late.LateUpdate"}));
     for (int frame = 0; frame < 3; ++frame) {
         g_log.clear();
         scene.Step(Time::fixedDeltaTime);
