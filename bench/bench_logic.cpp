@@ -15,7 +15,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -45,7 +44,6 @@ void Report(benchmark::State& state, double us) {
 }
 
 void BM_EmptySceneLogic(benchmark::State& state) {
-    Time::Reset();
     Scene scene;
     scene.GetOrAddSystem<PhysicsWorld>();
     for (auto _ : state)
@@ -57,7 +55,6 @@ BENCHMARK(BM_EmptySceneLogic)->Unit(benchmark::kMicrosecond);
 
 // The arm wound round a post into N segments; the wrist jitters so the rope re-checks every frame.
 void BM_ArmLogic(benchmark::State& state) {
-    Time::Reset();
     Scene scene;
     scene.GetOrAddSystem<PhysicsWorld>();
     auto* shoulder = new GameObject("shoulder");
@@ -96,7 +93,6 @@ BENCHMARK(BM_ArmLogic)->Arg(1)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Unit(benchm
 
 // N boxes falling and tumbling onto a floor.
 void BM_BodiesLogic(benchmark::State& state) {
-    Time::Reset();
     Scene scene;
     scene.GetOrAddSystem<PhysicsWorld>();
     auto* floor = new GameObject("floor");

@@ -13,7 +13,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderInternal.h"
@@ -89,7 +88,6 @@ void Report(benchmark::State& state, double ms) {
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-    Time::Reset();
     Bench b;
     b.system->present = false;
     for (auto _ : state)
@@ -105,7 +103,6 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
 double RunSprites(benchmark::State& state, bool turned) {
-    Time::Reset();
     Bench b;
     b.system->present = false;
     b.Populate(300, turned);

@@ -8,7 +8,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Physics.h"
@@ -89,7 +88,6 @@ void Report(benchmark::State& state, Arm& arm, double ms) {
 }
 
 void BM_StraightArmFrame(benchmark::State& state) {
-    Time::Reset();
     Arm arm;
     int i = 0;
     for (auto _ : state)
@@ -100,7 +98,6 @@ void BM_StraightArmFrame(benchmark::State& state) {
 BENCHMARK(BM_StraightArmFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HundredSegmentArmFrame(benchmark::State& state) {
-    Time::Reset();
     Arm arm;
     arm.Wind(100);
     if (arm.rope->segmentCount() < 100) {

@@ -8,9 +8,7 @@
 #include "platform/core/GameRandom.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/reflect/Templates.h"
-#include "platform/tween/Tween.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     lq::Log::SetQuiet(true);
@@ -26,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ParseBoundedJson(std::string_view(reinterpret_cast<const char*>(data), size), j, why, limits))
         return 0;
     GameRandom::Seed(1);
-    Time::Reset();
     {
         Scene scene;
         if (GameObject* root = Templates::Build(j, "fuzz.json")) {
@@ -34,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 scene.Step(1.0f / 60.0f);
             Scene::DestroyImmediate(root);
         }
-    }
-    Tweens::KillAll();
+    } // the scene's tweens and routines end with it
     return 0;
 }

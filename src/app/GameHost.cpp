@@ -15,7 +15,6 @@
 #include "platform/core/CrashReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
-#include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputSource.h"
@@ -143,7 +142,6 @@ bool GameHost::Start() {
 }
 
 void GameHost::BuildScene() {
-    Time::Reset();
     Input::Reset();
     scene_ = std::make_unique<Scene>();
     engine_.SetScene(scene_.get());

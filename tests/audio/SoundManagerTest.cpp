@@ -7,7 +7,6 @@
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -20,7 +19,6 @@ class SoundManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         KeyValueStore::Default().OpenMemory();
-        Time::Reset();
         AudioLog::Clear();
     }
     void TearDown() override { KeyValueStore::Default().OpenMemory(); }

@@ -10,7 +10,6 @@
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
@@ -36,10 +35,7 @@ TEST(Round, TiesGoToTheEvenNeighbour) {
 
 class Shapes : public ::testing::Test {
   protected:
-    void SetUp() override {
-        KeyValueStore::Default().OpenMemory();
-        Time::Reset();
-    }
+    void SetUp() override { KeyValueStore::Default().OpenMemory(); }
     void TearDown() override {
         Screen::SetSize(540, 960);
         KeyValueStore::Default().OpenMemory();

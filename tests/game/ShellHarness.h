@@ -26,7 +26,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/Templates.h"
@@ -116,7 +115,6 @@ class ShellHarness {
 
     explicit ShellHarness(LocalAdNetwork::Config config = AdConfig()) : ads_(config) {
         KeyValueStore::Default().OpenMemory();
-        Time::Reset();
         Input::Reset();
         AudioLog::Clear();
         GameRandom::Seed(7);

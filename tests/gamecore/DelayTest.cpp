@@ -15,7 +15,6 @@ struct HostComponent : Component {};
 class Delays : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         hostObject = new GameObject("host");
         host = hostObject->AddComponent<HostComponent>();
         scene.Step(1 / 60.f);

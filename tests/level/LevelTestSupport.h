@@ -12,7 +12,6 @@
 #include "platform/anim/SkeletonData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tween.h"
@@ -82,9 +81,7 @@ struct LevelFixture {
 
 class SceneTest : public ::testing::Test {
   protected:
-    SceneTest() { Time::Reset(); }
-    ~SceneTest() override { Tweens::KillAll(); }
-    Scene scene;
+    Scene scene; // owns the test's clock, tweens and routines
 };
 
 } // namespace lq::test

@@ -104,7 +104,6 @@ class ScratchDir {
 class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
-        lq::Time::Reset();
         lq::Settings::Clear();
         lq::Settings::Set("url.open", "false"); // record opened links, never start a browser
         lq::PlayerPrefs::DeleteAll();

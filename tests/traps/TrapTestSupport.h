@@ -14,8 +14,6 @@ using namespace lq;
 
 class TrapScene : public ::testing::Test {
   protected:
-    void SetUp() override { Time::Reset(); }
-
     /// Steps whole frames until game time reaches `t` seconds.
     void RunUntil(double t) {
         while (Time::timeAsDouble() + 1e-6 < t)

@@ -4,8 +4,6 @@
 
 namespace lq {
 namespace {
-int gTargetFrameRate = -1;
-
 const SceneClock& Clock() {
     static const SceneClock none;
     Scene* s = Scene::Current();
@@ -29,14 +27,9 @@ bool Time::inFixedStep() {
     return Clock().inFixedStep;
 }
 int Time::targetFrameRate() {
-    return gTargetFrameRate;
+    return Clock().targetFrameRate;
 }
 void Time::SetTargetFrameRate(int fps) {
-    gTargetFrameRate = fps;
-}
-
-void Time::Reset() {
-    gTargetFrameRate = -1;
-    if (Scene* s = Scene::Current()) s->clock() = SceneClock{};
+    if (Scene* s = Scene::Current()) s->clock().targetFrameRate = fps;
 }
 } // namespace lq

@@ -14,10 +14,13 @@ struct SceneClock {
     /// the engine driving the scene last set it.
     double realtime = 0;
     bool inFixedStep = false;
+    /// Frames per second the scene asks its window for (−1: unset).
+    int targetFrameRate = -1;
 };
 
 /// The clock of the scene being run (Scene::Current()); every value reads 0 when there is no
-/// scene. Main thread only.
+/// scene. A new scene starts its own clock at zero, so nothing here is reset by hand. Main thread
+/// only.
 struct Time {
     /// Seconds of the current frame (game time, scaled by nothing: the game never changes speed).
     static float deltaTime();
@@ -31,11 +34,11 @@ struct Time {
     static int64_t frameCount();
     /// True while the fixed steps of a frame run (deltaTime then reads fixedDeltaTime).
     static bool inFixedStep();
-    /// Frames per second the window should aim for (−1: unset; the pacer then aims for 60).
+    /// Frames per second the current scene wants its window to aim for (−1: unset, or no scene;
+    /// the pacer then aims for 60).
     static int targetFrameRate();
+    /// Sets the current scene's wish; without a scene it is ignored.
     static void SetTargetFrameRate(int fps);
-    /// The current scene's clock back to zero and no target frame rate.
-    static void Reset();
 };
 
 } // namespace lq

@@ -64,14 +64,14 @@ class Engine {
     std::chrono::steady_clock::time_point start_;
 };
 
-/// Paces a windowed loop to Time::targetFrameRate() (60 when unset): the one place the program
-/// waits between frames. The browser's main loop does not use it (the page paces itself).
+/// Paces a windowed loop to the current scene's Time::targetFrameRate() (60 when unset): the one
+/// place the program waits between frames. The browser's main loop does not use it (the page
+/// paces itself).
 class FramePacer {
   public:
     FramePacer();
     /// Starts a frame: the seconds since the previous one, held between 1/240 s and 0.1 s so a
-    /// stall (a dragged window, a debugger) does not fast-forward the game. Sets
-    /// Time::realtimeSinceStartup() from the wall clock.
+    /// stall (a dragged window, a debugger) does not fast-forward the game.
     float BeginFrame();
     /// Sleeps until the frame's slot at the target rate is over.
     void WaitForNextFrame() const;

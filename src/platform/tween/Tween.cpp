@@ -390,20 +390,6 @@ int Tweens::RestartById(GameObject* go, const std::string& id) {
     return n;
 }
 
-void Tweens::KillAll() {
-    TweenSystem* m = CurrentSystem();
-    if (!m) return;
-    for (auto& t : m->active)
-        t->dead = true;
-    for (auto& t : m->pending)
-        t->dead = true;
-    if (!m->updating) {
-        m->active.clear();
-        m->pending.clear();
-        m->byId.clear();
-    }
-}
-
 size_t Tweens::ActiveCount() {
     TweenSystem* m = CurrentSystem();
     if (!m) return 0;

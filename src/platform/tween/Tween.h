@@ -93,8 +93,6 @@ class Tweens {
     static int Kill(Object* target, bool complete = false);
     /// Restarts the scene-configured tween animations with this id on the object.
     static int RestartById(class GameObject* go, const std::string& id);
-    /// Ends every tween of the current scene.
-    static void KillAll();
     /// Tweens running in the current scene.
     static size_t ActiveCount();
 };

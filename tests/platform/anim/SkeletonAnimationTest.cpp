@@ -11,7 +11,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -25,7 +24,6 @@ namespace {
 class Skeleton : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         oldRoot = Resources::Root();
         Resources::SetRoot(std::string(LQ_TEST_DIR) + "/platform/anim/data");
         std::string err;

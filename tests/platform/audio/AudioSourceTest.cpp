@@ -13,7 +13,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 
 using namespace lq;
 
@@ -53,7 +52,6 @@ std::string WriteWav(const std::string& name, int rate, int channels, float seco
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         AudioLog::Clear();
         go = new GameObject("Effects");
         source = go->AddComponent<AudioSource>();

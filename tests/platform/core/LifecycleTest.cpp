@@ -32,10 +32,7 @@ struct Early : Probe {
 
 class Lifecycle : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_log.clear();
-        Time::Reset();
-    }
+    void SetUp() override { g_log.clear(); }
     Scene scene;
 };
 } // namespace
@@ -210,4 +207,24 @@ TEST_F(Lifecycle, EachPhaseCallsOnlyWhatHasItInScriptOrder) {
         if (frame == 0) expected.insert(expected.begin(), "new.Start");
         EXPECT_EQ(g_log, expected) << "frame " << frame + 2;
     }
+}
+
+// Time reads the clock of the scene being run: a second scene starts at zero with no frame rate
+// asked for, runs on its own, and when it goes the first scene's clock reads as it was.
+TEST_F(Lifecycle, EachSceneKeepsItsOwnClock) {
+    Time::SetTargetFrameRate(30);
+    scene.Frames(6);
+    {
+        Scene second;
+        EXPECT_EQ(Time::frameCount(), 0);
+        EXPECT_EQ(Time::timeAsDouble(), 0);
+        EXPECT_EQ(Time::targetFrameRate(), -1);
+        Time::SetTargetFrameRate(60);
+        second.Frames(3);
+        EXPECT_EQ(Time::frameCount(), 3);
+        EXPECT_EQ(scene.clock().frameCount, 6);
+    }
+    EXPECT_EQ(Time::frameCount(), 6);
+    EXPECT_NEAR(Time::timeAsDouble(), 0.1, 1e-6);
+    EXPECT_EQ(Time::targetFrameRate(), 30);
 }

@@ -4,7 +4,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
 
 using namespace lq;
@@ -13,7 +12,6 @@ namespace {
 
 class Physics2DTest : public ::testing::Test {
   protected:
-    void SetUp() override { Time::Reset(); }
     void TearDown() override { Physics2D::queriesStartInColliders = true; }
     GameObject* Box(const char* name, Vector2 at, Vector2 size, int layer = 13) {
         auto* go = new GameObject(name);

@@ -4,7 +4,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CircleCollider.h"
@@ -57,7 +56,6 @@ inline Rigidbody* AddBody(GameObject* go, bool gravity = false) {
 class PhysicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         Physics::ResetLayerCollisions();
         ContactLog::Lines().clear();
     }

@@ -7,9 +7,7 @@
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/reflect/Templates.h"
-#include "platform/tween/Tween.h"
 
 namespace lq {
 namespace {
@@ -29,7 +27,6 @@ TEST(HostileTemplates, EveryKnownCrashIsRefusedOrRunsHarmlessly) {
         std::string why;
         bool parsed = ReadBoundedJsonFile(entry.path().string(), j, why);
         GameObject* root = nullptr;
-        Time::Reset();
         {
             Scene scene;
             if (parsed) root = Templates::Build(j, entry.path().filename().string());
@@ -39,7 +36,6 @@ TEST(HostileTemplates, EveryKnownCrashIsRefusedOrRunsHarmlessly) {
                 Scene::DestroyImmediate(root);
             }
         }
-        Tweens::KillAll();
         Log::RemoveSink(sink);
         // A refused file always says why.
         if (!parsed) {

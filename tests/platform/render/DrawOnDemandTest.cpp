@@ -27,7 +27,6 @@ struct Picture {
 // A walking sprite seen by the screen camera and by a camera drawing into a render texture that a
 // second sprite shows on screen, plus an immediate-mode label; ten frames, then the pictures.
 Picture TenFrames(bool onDemand) {
-    Time::Reset();
     Scene scene;
     auto window = Window::CreateHeadless(180, 320);
     scene.GetOrAddSystem<RenderSystem>()->present = false;

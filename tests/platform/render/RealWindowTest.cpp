@@ -14,7 +14,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -27,7 +26,6 @@ using namespace lq;
 namespace {
 
 TEST(RealWindow, OpensDrawsAndPresents) {
-    Time::Reset();
     Scene scene;
     Window::Options o;
     o.width = 405; // a window wider than 9:16 shows black bars at the sides

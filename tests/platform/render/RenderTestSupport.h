@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
@@ -37,7 +36,6 @@ inline std::shared_ptr<Texture> Checker(int w, int h, int cell, Color a, Color b
 class RenderFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         window = Window::CreateHeadless(180, 320);
         ASSERT_TRUE(window);
         system = scene.GetOrAddSystem<RenderSystem>();

@@ -6,7 +6,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Physics.h"
@@ -23,7 +22,6 @@ constexpr int kWall = 8;
 class RopeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         level = new GameObject("level");
         shoulder = Child("shoulder", {0, -7});
         wrist = Child("wrist", {0, -5});

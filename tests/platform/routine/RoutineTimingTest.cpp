@@ -51,7 +51,6 @@ struct Host : Component {
 class RoutineTiming : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         g_order.clear();
         host = (new GameObject("host"))->AddComponent<Host>();
         scene.Step(1 / 60.f); // host started

@@ -12,7 +12,6 @@ namespace {
 
 class TweenTiming : public ::testing::Test {
   protected:
-    void SetUp() override { Time::Reset(); }
     Scene scene; // owns the tweens of each test
 };
 

@@ -33,7 +33,6 @@ std::shared_ptr<Sprite> Framed(int w, int h, Color fill, Color border, int b) {
 class UiRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         Input::Reset();
         window = Window::CreateHeadless(180, 320);
         ASSERT_TRUE(window);
