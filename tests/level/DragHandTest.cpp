@@ -11,19 +11,19 @@ TEST_F(HandRig, HomeMarkerAndTutorialAfterStart) {
     handGo->transform()->SetPosition({1, -2, 0});
     marker->transform()->SetLocalScale({0, 0, 0});
     lf.Activate();
-    scene.Advance(0.05f);
+    Seconds(0.05f);
     EXPECT_FALSE(tutorial->activeSelf());
-    scene.Advance(0.1f);
+    Seconds(0.1f);
     EXPECT_EQ(h->posStart, (Vector2{1, -2}));
     EXPECT_TRUE(tutorial->activeSelf());
-    scene.Advance(0.55f);
+    Seconds(0.55f);
     EXPECT_EQ(marker->transform()->localScale(), (Vector3{1, 1, 0})); // grown in over 0.5 s
 }
 
 TEST_F(HandRig, NoTutorialPointerInALevelThatIsAlreadyOver) {
     lf.level->BlockLv = true; // the capture copy, posed as won before it starts
     lf.Activate();
-    scene.Advance(0.2f);
+    Seconds(0.2f);
     EXPECT_FALSE(tutorial->activeSelf());
 }
 
@@ -72,9 +72,9 @@ TEST_F(HandRig, DragGrabRetractAndWin) {
     EXPECT_TRUE(armGo->activeSelf());
     EXPECT_FALSE(lineGo->activeSelf());
     EXPECT_TRUE(lf.level->BlockLv);
-    scene.Advance(0.9f);
+    Seconds(0.9f);
     EXPECT_FALSE(Won());
-    scene.Advance(0.15f);
+    Seconds(0.15f);
     EXPECT_TRUE(Won());
     EXPECT_FALSE(Lost());
 }
@@ -91,7 +91,7 @@ TEST_P(GameOverOnArrival, OutcomeIsReadWhenTheHandArrives) {
         Frame();
     ASSERT_TRUE(lf.level->BlockLv);
     h->GameOver = !lostAtArrival; // e.g. a counting target completing during the last second
-    scene.Advance(1.1f);
+    Seconds(1.1f);
     EXPECT_EQ(Won(), !lostAtArrival);
     EXPECT_EQ(Lost(), lostAtArrival);
 }
@@ -226,7 +226,7 @@ TEST_F(HandRig, TargetDestroyedOnTheWayEndsQuietlyAtHome) {
         Frame();
     EXPECT_FALSE(h->move);
     EXPECT_FALSE(lf.level->BlockLv);
-    scene.Advance(1.5f);
+    Seconds(1.5f);
     EXPECT_FALSE(Won());
     EXPECT_FALSE(Lost());
     Press(handPos()); // play goes on
@@ -253,16 +253,16 @@ TEST_F(HandRig, ArmPolylineCrossingAHazardLosesAndShowsTheImpactWhereItCrosses) 
     // The carried target drops out of the hand, falls and fades.
     EXPECT_EQ(targetGo->transform()->parent(), handGo->transform()->parent());
     float y0 = targetGo->transform()->position().y;
-    scene.Advance(0.2f);
+    Seconds(0.2f);
     EXPECT_TRUE(impact->activeSelf());
-    scene.Advance(0.05f); // 0.233 s after it was shown
+    Seconds(0.05f); // 0.233 s after it was shown
     EXPECT_FALSE(impact->activeSelf());
     EXPECT_LT(targetGo->transform()->position().y, y0);
-    scene.Advance(0.2f);
+    Seconds(0.2f);
     EXPECT_FALSE(Lost());
-    scene.Advance(0.1f); // 0.55 s: the loss reached the controller
+    Seconds(0.1f); // 0.55 s: the loss reached the controller
     EXPECT_TRUE(Lost());
-    scene.Advance(0.6f);
+    Seconds(0.6f);
     EXPECT_FALSE(targetGo);
 }
 
@@ -275,9 +275,9 @@ TEST_F(HandRig, TwoTrapContactsInOneStepOnlyTheFirstCounts) {
     EXPECT_NE(lf.level->modelClose, lf.level->modelClose2); // the second contact was ignored
     ASSERT_TRUE(Until([&] { return impact->activeSelf(); }, 2));
     EXPECT_EQ(impact->transform()->position(), (Vector3{2, 3, 0}));
-    scene.Advance(0.3f);
+    Seconds(0.3f);
     EXPECT_FALSE(impact->activeSelf());
-    scene.Advance(0.3f);
+    Seconds(0.3f);
     // Its tag alone chose the ending.
     EXPECT_EQ(lose2Shown->activeSelf(), lf.level->modelClose);
     EXPECT_EQ(lose3Shown->activeSelf(), lf.level->modelClose2);
@@ -299,7 +299,7 @@ TEST_F(HandRig, SolidTrapIsHitAndTheImpactGoesToTheContactPoint) {
     EXPECT_EQ(h->rdMe->velocity(), (Vector3{0, 0, 0}));
     EXPECT_TRUE(impact->activeSelf());
     EXPECT_NEAR(impact->transform()->position().x, 1.5f, 0.1f); // on the cactus's face
-    scene.Advance(0.6f);
+    Seconds(0.6f);
     EXPECT_TRUE(Lost());
 }
 
@@ -310,13 +310,13 @@ TEST_F(HandRig, TriggerTrapLosesWithoutAHitFromTheHand) {
     handGo->transform()->SetPosition({0, 3, 0});
     ASSERT_TRUE(Until([&] { return h->GameOver; }, 5));
     EXPECT_EQ(probe->hits, 0);
-    scene.Advance(0.6f);
+    Seconds(0.6f);
     EXPECT_TRUE(Lost());
 }
 
 TEST_F(HandRig, TargetMarkerShrinksAfterAFiveSecondPressAndReturnsThreeSecondsAfterRelease) {
     Play();
-    scene.Advance(0.6f);
+    Seconds(0.6f);
     ASSERT_EQ(marker->transform()->localScale().x, 1);
     Press(handPos());
     Seconds(4.5f);
@@ -382,7 +382,7 @@ TEST_F(HandRig, CountingTargetSweepsCoinsOnTheWayHome) {
         Frame();
     EXPECT_EQ(te->demtarget, 2);
     EXPECT_FALSE(h->GameOver);
-    scene.Advance(1.1f);
+    Seconds(1.1f);
     EXPECT_TRUE(Won());
     for (auto& c : coins)
         EXPECT_FALSE(c);
@@ -399,7 +399,7 @@ TEST_F(HandRig, TrapTouchedDuringTheWinDelayChangesNothing) {
     Frames(5);
     EXPECT_FALSE(h->GameOver);
     EXPECT_TRUE(h->MoveAgain);
-    scene.Advance(1.5f);
+    Seconds(1.5f);
     EXPECT_TRUE(Won());
     EXPECT_FALSE(lose2Shown->activeSelf());
     EXPECT_FALSE(Lost());

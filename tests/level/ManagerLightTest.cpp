@@ -147,11 +147,11 @@ TEST_F(ArmWatch, ArmAcrossAnObstacleLosesOnceWithTheImpactAtTheCrossing) {
     EXPECT_NEAR(at.x, -2.25f, 1e-3); // where the stretch from the shoulder enters it
     EXPECT_NEAR(at.y, 0, 1e-3);
     EXPECT_EQ(at.z, 0);
-    scene.Advance(0.2f);
+    Seconds(0.2f);
     EXPECT_TRUE(impact->activeSelf());
-    scene.Advance(0.05f);
+    Seconds(0.05f);
     EXPECT_FALSE(impact->activeSelf());
-    scene.Advance(0.4f);
+    Seconds(0.4f);
     EXPECT_TRUE(lose2Shown->activeSelf());
     // Watching is over: the arm lying across it again shows nothing more.
     Fill(71);

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/render/Window.h"
@@ -91,11 +92,9 @@ TEST_F(InputTest, ADroppedPressLeavesNoTraceAndTheNextPressIsSeen) {
 
 TEST_F(InputTest, ScriptedPressesReachComponentsFrameByFrame) {
     Scene scene;
+    Engine engine(&scene);
     auto* probe = (new GameObject("probe"))->AddComponent<PointerProbe>();
-    auto frame = [&] {
-        scene.Step(1.0f / 60);
-        Input::NewFrame(); // as the game host does after each frame
-    };
+    auto frame = [&] { engine.Tick(1.0f / 60); };
     frame();
     ScriptedInput::Press(5, 5);
     frame();

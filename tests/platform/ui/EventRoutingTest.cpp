@@ -51,14 +51,23 @@ TEST_F(EventRouting, ClickNeedsReleaseOverTheSameButtonAndDoesNotHideTheGamesInp
     int a = 0, b = 0;
     MakeButton("a", root, {-300, 0}, {200, 200}, &a);
     MakeButton("b", root, {300, 0}, {200, 200}, &b);
+    struct PressProbe : Component {
+        bool sawDown = false, overUi = false;
+        void Update() override {
+            sawDown |= Input::GetMouseButtonDown(0);
+            overUi |= EventSystem::current()->IsPointerOverGameObject();
+        }
+    };
+    auto* game = (new GameObject("game"))->AddComponent<PressProbe>();
+    Frame(); // the probe starts
     ScriptedInput::Press(At({-300, 0}));
-    scene.Step(1.0f / 60);
-    EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the game still sees the press";
-    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
+    Frame();
+    EXPECT_TRUE(game->sawDown) << "the game still sees the press";
+    EXPECT_TRUE(game->overUi);
     ScriptedInput::MoveTo(At({300, 0}));
-    scene.Step(1.0f / 60);
+    Frame();
     ScriptedInput::Release();
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_EQ(a + b, 0);
 }
 
@@ -96,15 +105,15 @@ TEST_F(EventRouting, InteractableEnabledAndGroupsGateTheButton) {
     b->SetEnabled(true);
     group->interactable = true;
     b->interactable = false;
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_FLOAT_EQ(b->targetGraphic->tint().a, 0.5f);
     b->interactable = true;
     ScriptedInput::Press(At({0, 0}));
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_TRUE(b->pressed());
     EXPECT_FLOAT_EQ(b->targetGraphic->tint().r, 0.78f);
     ScriptedInput::Release();
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_FLOAT_EQ(b->targetGraphic->tint().r, 1.0f);
 
     // A group that lets raycasts through hands the press to the button below.
@@ -118,8 +127,8 @@ TEST_F(EventRouting, QuickTapWithinOneFrameClicksOnce) {
     MakeButton("b", root, {0, 0}, {200, 200}, &clicks);
     ScriptedInput::Press(At({0, 0}));
     ScriptedInput::Release();
-    scene.Step(1.0f / 60);
-    scene.Step(1.0f / 60); // Input's flags were not cleared in between: still one click
+    Frame();
+    Frame(); // Input's flags were not cleared in between: still one click
     EXPECT_EQ(clicks, 1);
 }
 

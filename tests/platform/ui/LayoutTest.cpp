@@ -83,14 +83,14 @@ TEST_F(LayoutTest, AnchorsPivotAndOffsetsPlaceTheTransform) {
 
 TEST_F(LayoutTest, MovingTheTransformIsTakenOverAsAnchoredPosition) {
     RectTransform* box = Ui("box", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
-    scene.Step(1.0f / 60);
+    Frame();
     Tweens::LocalMove(box->transform(), {200, 100, 0}, 0.5f);
-    scene.Advance(0.6f);
+    Seconds(0.6f);
     ExpectNear(box->localPosition().xy(), {200, 100});
     ExpectNear(box->anchoredPosition, {200, 100});
     // Writing the field afterwards wins again.
     box->anchoredPosition = {-50, 0};
-    scene.Step(1.0f / 60);
+    Frame();
     ExpectNear(box->localPosition().xy(), {-50, 0});
 }
 
@@ -121,7 +121,7 @@ TEST_F(LayoutTest, VerticalGroupStacksChildrenAndFitterSizesContent) {
 
     // Activating the middle child relays out by the next frame.
     items[1]->gameObject()->SetActive(true);
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_FLOAT_EQ(content->rect().height, 20 + 100 + 5 + 110 + 5 + 120 + 30);
 }
 

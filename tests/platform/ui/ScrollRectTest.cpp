@@ -32,18 +32,18 @@ class ScrollTest : public UiFixture {
         scroll->onValueChanged.AddListener([this] { ++changes; });
         scroll->onBeginDrag.AddListener([this] { ++beginDrags; });
         LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-        scene.Step(1.0f / 60);
+        Frame();
     }
     // Holds the pointer and moves it `dy` pixels in `frames` equal steps, then releases.
     void Drag(Vector2 from, float dy, int frames) {
         ScriptedInput::Press(from);
-        scene.Step(1.0f / 60);
+        Frame();
         for (int i = 1; i <= frames; ++i) {
             ScriptedInput::MoveTo({from.x, from.y + dy * i / frames});
-            scene.Step(1.0f / 60);
+            Frame();
         }
         ScriptedInput::Release();
-        scene.Step(1.0f / 60);
+        Frame();
     }
     float y() const { return content->anchoredPosition.y; }
 
@@ -69,40 +69,40 @@ TEST_F(ScrollTest, NormalizedPositionMapsTheHiddenLengthAndClampsInCentring) {
     view->GetWorldCorners(v);
     EXPECT_NEAR(r0[1].y - v[1].y, 750, 1e-3f);
     int before = changes;
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_EQ(changes, before + 1) << "one value-changed call for the move, in the next late update";
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_EQ(changes, before + 1) << "none without movement";
 }
 
 TEST_F(ScrollTest, ElasticOverscrollSpringsBackAndClampedNeverLeaves) {
     // Pull the list down from the top by 300 px: it follows with resistance.
     ScriptedInput::Press(At({0, 0}));
-    scene.Step(1.0f / 60);
+    Frame();
     for (int i = 1; i <= 10; ++i) {
         ScriptedInput::MoveTo(At({0, -30.0f * i}));
-        scene.Step(1.0f / 60);
+        Frame();
     }
     EXPECT_LT(y(), -50);
     EXPECT_GT(y(), -300);
     EXPECT_EQ(beginDrags, 1);
     ScriptedInput::Release();
-    scene.Step(1.0f / 60);
-    scene.Advance(1.0f);
+    Frame();
+    Seconds(1.0f);
     EXPECT_NEAR(y(), 0, 0.5f) << "back at the top edge";
     EXPECT_EQ(rowClicks, 0) << "a drag never clicks the row it started on";
 
     scroll->movementType = ScrollRect::MovementType::Clamped;
     float lowest = 0;
     ScriptedInput::Press(At({0, 0}));
-    scene.Step(1.0f / 60);
+    Frame();
     for (int i = 1; i <= 10; ++i) {
         ScriptedInput::MoveTo(At({0, -30.0f * i}));
-        scene.Step(1.0f / 60);
+        Frame();
         lowest = std::min(lowest, y());
     }
     ScriptedInput::Release();
-    scene.Step(1.0f / 60);
+    Frame();
     EXPECT_GE(lowest, -0.01f);
 }
 
@@ -110,10 +110,10 @@ TEST_F(ScrollTest, InertiaCarriesOnAfterReleaseAndDecays) {
     Drag(At({0, -200}), 120, 8); // a flick upward: the list scrolls toward its end
     float atRelease = y();
     EXPECT_GT(scroll->velocity().y, 100);
-    scene.Advance(0.5f);
+    Seconds(0.5f);
     float later = y();
     EXPECT_GT(later, atRelease + 20);
-    scene.Advance(5.0f);
+    Seconds(5.0f);
     EXPECT_FLOAT_EQ(scroll->velocity().y, 0);
     EXPECT_GE(y(), later);
     EXPECT_LT(y(), 1000) << "a short flick stops before the end";
@@ -137,9 +137,8 @@ TEST_F(ScrollTest, TheWheelOverTheViewMovesTheListANotchAtATimeAndStopsAtTheEdge
     auto wheel = [&](Vector2 at, float notches) {
         ScriptedInput::MoveTo(at);
         Input::AddScroll({0, notches});
-        scene.Step(1.0f / 60);
-        Input::NewFrame();
-        scene.Step(1.0f / 60);
+        Frame();
+        Frame();
     };
     const Vector2 centre{540, 960};
     wheel(centre, -2); // pulled towards the player: the rows below come up

@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/tween/Tween.h"
@@ -27,18 +27,13 @@ inline void ExpectNear(Vector2 a, Vector2 b, float eps = 1e-3f) {
 class UiFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Time::Reset();
         Input::Reset();
-        Tweens::KillAll();
         Screen::SetSize(1080, 1920);
         canvasGo = new GameObject("Canvas");
         canvas = canvasGo->AddComponent<Canvas>();
         root = canvasGo->GetComponent<RectTransform>();
     }
-    void TearDown() override {
-        Input::Reset();
-        Tweens::KillAll();
-    }
+    void TearDown() override { Input::Reset(); }
 
     /// A UI object under `parent` with its anchors, position and size.
     RectTransform* Ui(const std::string& name, RectTransform* parent, Vector2 aMin, Vector2 aMax, Vector2 pos,
@@ -67,12 +62,20 @@ class UiFixture : public ::testing::Test {
 
     void Tap(Vector2 screen) {
         ScriptedInput::Press(screen);
-        scene.Step(1.0f / 60);
+        Frame();
         ScriptedInput::Release();
-        scene.Step(1.0f / 60);
+        Frame();
     }
+    /// One program frame (Engine::Tick): input fed since the last one is seen by this frame only.
+    void Frame() { engine.Tick(1.0f / 60); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
 
     Scene scene;
+    Engine engine{&scene};
     GameObject* canvasGo = nullptr;
     Canvas* canvas = nullptr;
     RectTransform* root = nullptr;
