@@ -42,6 +42,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Transform.h"
 #include "platform/reflect/Templates.h"
+#include "platform/storage/AtomicFile.h"
 
 using namespace lq;
 namespace fs = std::filesystem;
@@ -314,11 +315,10 @@ int Record(int n, const std::string& solutionsFile) {
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.close();
-    if (!f) std::fprintf(stderr, "levelcheck: cannot write %s\n", path.c_str());
-    return bool(f);
+    std::string error;
+    if (AtomicFile::WriteWhole(path, text, &error)) return true;
+    std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+    return false;
 }
 
 // Random routes and the timing sweep on each level; the per-level lines as they come, then the

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
+#include <string_view>
 #include <vector>
 #ifndef __EMSCRIPTEN__
 #include <condition_variable>
@@ -21,6 +23,7 @@
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderInternal.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace lq {
 
@@ -210,25 +213,18 @@ void TrimCache(const std::string& dir, uint64_t limitBytes) {
     }
 }
 
-// `tmpSuffix` keeps the main thread's and the worker's half-written files apart.
-void WriteRaster(const RasterCache& cache, const std::string& file, int w, int h, const uint8_t* rgba,
-                 const char* tmpSuffix) {
-    namespace fs = std::filesystem;
+// Written whole or not at all, so the main thread and the worker may write the same size at once
+// and a reader never sees half a picture; a cache that cannot be written only costs time.
+void WriteRaster(const RasterCache& cache, const std::string& file, int w, int h, const uint8_t* rgba) {
     std::error_code ec;
-    fs::create_directories(cache.dir, ec);
-    std::string tmp = file + tmpSuffix;
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return; // a cache that cannot be written only costs time
-    int32_t size[2] = {w, h};
+    std::filesystem::create_directories(cache.dir, ec);
+    AtomicFile out(file, AtomicFile::Durability::Cache);
+    const int32_t size[2] = {w, h};
     const size_t bytes = size_t(w) * h * 4;
-    bool ok = std::fwrite(kRasterMagic, 1, 8, f) == 8 && std::fwrite(size, sizeof size, 1, f) == 1 &&
-              std::fwrite(rgba, 1, bytes, f) == bytes;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return;
-    }
-    TrimCache(cache.dir, cache.limitBytes);
+    if (out.Write(std::string_view(kRasterMagic, sizeof kRasterMagic)) &&
+        out.Write(std::span(reinterpret_cast<const uint8_t*>(size), sizeof size)) &&
+        out.Write(std::span(rgba, bytes)) && out.Commit())
+        TrimCache(cache.dir, cache.limitBytes);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -255,7 +251,7 @@ void PrepareOne(const Sprite::RasterRequest& r, const RasterCache& cache) {
             std::memcpy(px.data() + size_t(y) * conv->w * 4,
                         static_cast<uint8_t*>(conv->pixels) + y * conv->pitch, size_t(conv->w) * 4);
         SDL_UnlockSurface(conv);
-        WriteRaster(cache, file, conv->w, conv->h, px.data(), ".tmp-prepared");
+        WriteRaster(cache, file, conv->w, conv->h, px.data());
     }
     SDL_FreeSurface(conv);
 }
@@ -411,7 +407,7 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
         t = Texture::FromSurface(surf);
         SDL_FreeSurface(surf);
         if (t && !cached.empty() && t->width() == w && t->height() == h)
-            WriteRaster(Cache(), cached, t->width(), t->height(), t->pixels().data(), ".tmp");
+            WriteRaster(Cache(), cached, t->width(), t->height(), t->pixels().data());
     }
     if (t) t->path = path;
     raster_[bucket] = t;

@@ -47,7 +47,8 @@ void SetError(std::string* error, const std::string& text) {
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
     static std::atomic<unsigned> counter{0};
     fs::path target(path_);
     temp_ = (target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()) +
@@ -92,13 +93,14 @@ bool AtomicFile::Write(std::span<const std::uint8_t> bytes) {
 
 bool AtomicFile::Commit() {
     if (!ok() || fd_ < 0 || committed_) return false;
-    if (::fsync(fd_) != 0) return Fail(ErrnoText());
+    const bool durable = durability_ == Durability::Durable;
+    if (durable && ::fsync(fd_) != 0) return Fail(ErrnoText());
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return Fail(ErrnoText());
     if (::rename(temp_.c_str(), path_.c_str()) != 0) return Fail(ErrnoText());
     committed_ = true;
-    SyncFolder(path_);
+    if (durable) SyncFolder(path_);
     return true;
 }
 

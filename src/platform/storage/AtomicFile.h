@@ -13,8 +13,14 @@ namespace lq {
 /// text naming the file and the cause (nothing is logged here). One thread at a time per object.
 class AtomicFile {
   public:
+    /// What a Commit promises. Durable: the new file also survives a power cut. Cache: readers
+    /// still see the old file or the whole new one, but the data is not flushed to the disk, so a
+    /// power cut may leave the file short or missing; for files the program checks when it reads
+    /// them and can make again (a raster cache), where waiting for the disk would only cost time.
+    enum class Durability { Durable, Cache };
+
     /// Creates the temporary file next to `path` (its folder must exist).
-    explicit AtomicFile(std::string path);
+    explicit AtomicFile(std::string path, Durability durability = Durability::Durable);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -43,6 +49,7 @@ class AtomicFile {
   private:
     bool Fail(const std::string& why);
     std::string path_, temp_, error_;
+    Durability durability_;
     int fd_ = -1;
     bool created_ = false, committed_ = false;
 };
