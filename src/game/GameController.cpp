@@ -91,8 +91,21 @@ LQ_REFLECT(GameController) {
         .method("LoadLevel", &GameController::LoadLevel);
 }
 
+namespace {
+// The first levels are played without interstitials.
+constexpr int kLevelsWithoutInterstitials = 3;
+// The first levels show their hint path from the start (the hint button hides meanwhile).
+constexpr int kLevelsWithHintShown = 2;
+// A level's ending has played out: its result popup opens this long after.
+constexpr float kResultPopupDelay = 0.5f;
+// The 9:16 screen the UI is laid out for (width over height, rounded as the layout always was),
+// and the screen's aspect is rounded the same way, to two decimals.
+constexpr float kDesignAspect = 0.56f;
+constexpr int kAspectDigits = 2;
+} // namespace
+
 void GameController::ShowInterstitialPastLevel3(InterstitialPosition at) {
-    if (currentLevelID <= 3) return;
+    if (currentLevelID <= kLevelsWithoutInterstitials) return;
     if (Bridge* b = Bridge::instance()) b->ShowInterstitial(at);
 }
 
@@ -103,11 +116,6 @@ void GameController::Awake() {
         SectionSettings::SetCurrentLevel(SectionSettings::TotalLevel);
     }
 }
-
-namespace {
-// The 9:16 screen the UI is laid out for (width over height, rounded as the layout always was).
-constexpr float kDesignAspect = 0.56f;
-} // namespace
 
 void GameController::Start() {
     const float aspect = CurrentScreenAspect();
@@ -133,7 +141,7 @@ float GameController::CurrentScreenAspect() {
         aspect = cam->aspect();
     else
         aspect = float(Screen::width()) / float(Screen::height());
-    return Round(aspect, 2);
+    return Round(aspect, kAspectDigits);
 }
 
 float GameController::Round(float value, int digits) {
@@ -192,7 +200,7 @@ void GameController::LoadLevel(int id) {
     currentLevelID = id;
     winRecorded_ = false;
     playBeforeLastLevel = id == SectionSettings::TotalLevel - 1;
-    if (currentLevelID <= 2) {
+    if (currentLevelID <= kLevelsWithHintShown) {
         if (ui && ui->hintObj) ui->hintObj->SetActive(false);
         currentLevel->Hint(true);
     }
@@ -282,7 +290,7 @@ void GameController::OnEndingDone(bool won) {
 }
 
 Routine GameController::OpenResultPopup(bool won) {
-    co_await WaitSeconds(0.5f);
+    co_await WaitSeconds(kResultPopupDelay);
     // The popup's opening (its fade, the level shrinking into the frame, the effects and the
     // rating request after it) is for the player to see: it waits for an ad on screen to close,
     // but not for ever: a network that never reports the close would leave the level without a

@@ -63,6 +63,7 @@ LQ_REFLECT(DragHand) {
 
 namespace {
 
+// The marker at the point where the hand was caught shows this long.
 constexpr float kImpactShown = 0.233f;
 // The retracting hand counts as arrived this close to its next point (world units).
 constexpr float kArrivedDistance = 0.05f;
@@ -72,6 +73,28 @@ constexpr float kDragPull = 500.0f;
 constexpr float kTurnDeadZonePixels = 0.2f;
 // How fast the hand turns toward where it is dragged (share of the way per second).
 constexpr float kTurnRate = 13.0f;
+// The level settles this long before the target's mark hides and the pointer tutorial shows.
+constexpr float kTutorialDelay = 0.1f;
+// The grab: the prize flies into the hand and the hand turns back, each taking this long, and
+// then the pull home starts.
+constexpr float kGrabSeconds = 0.3f;
+// The grab's burst grows from this size to the next while it fades, in kGrabSeconds.
+constexpr float kBurstStartScale = 0.4f;
+constexpr float kBurstEndScale = 1.5f;
+// Recording a hint: the drawn path joins the hint this long after the grab.
+constexpr float kRecordedPathDelay = 0.3f;
+// Home with the prize: the level's ending starts this long after the hand arrives.
+constexpr float kWinEndingDelay = 1.0f;
+// Caught: the level's ending starts this long after the catch.
+constexpr float kLoseEndingDelay = 0.5f;
+// A prize dropped by a caught hand falls this far (world units) while it fades, in this time.
+constexpr float kDropDistance = 1.0f;
+constexpr float kDropSeconds = 1.0f;
+// The target's mark hides this long into a drag and shows again this long after letting go,
+// growing or shrinking in kMarkScaleSeconds.
+constexpr float kMarkHideAfterPress = 5.0f;
+constexpr float kMarkShowAfterRelease = 3.0f;
+constexpr float kMarkScaleSeconds = 0.5f;
 
 bool IsTrapTag(const GameObject* go) {
     return go->CompareTag("Player") || go->CompareTag("Player2") || go->CompareTag("Player3");
@@ -119,7 +142,7 @@ void DragHand::Start() {
             // start): the pointer would show in the shared picture.
             if (h->Tutorial && !(h->Lvme && h->Lvme->BlockLv)) h->Tutorial->SetActive(true);
         },
-        0.1f);
+        kTutorialDelay);
 }
 
 Vector2 DragHand::PointerWorld() const {
@@ -270,7 +293,7 @@ void DragHand::Grab(GameObject* other) {
     ShowGrabBurst(other->transform()->position());
     target = other->transform();
     if (auto* box = other->GetComponent<Collider>()) box->SetEnabled(false);
-    if (posBoc) Tweens::Move(target, posBoc->position(), 0.3f);
+    if (posBoc) Tweens::Move(target, posBoc->position(), kGrabSeconds);
     Ref<TrapGame> noted = other->GetComponent<TrapGame>();
     Ref<DragHand> self = this;
     Utility::Delay(
@@ -278,37 +301,36 @@ void DragHand::Grab(GameObject* other) {
             if (TrapGame* trap = noted) trap->HitMe();
             DragHand* h = self;
             if (!h) return;
-            Tweens::Rotate(h->transform(), h->gocStart, 0.3f);
+            Tweens::Rotate(h->transform(), h->gocStart, kGrabSeconds);
             if (h->target) {
-                Tweens::Rotate(h->target, {0, 0, 0}, 0.3f);
+                Tweens::Rotate(h->target, {0, 0, 0}, kGrabSeconds);
                 h->target->SetParent(h->transform(), true);
             }
             if (h->sprMe) h->sprMe->sprite = h->taycam;
             h->MoveAgaint();
         },
-        0.3f);
+        kGrabSeconds);
 }
 
 void DragHand::ShowGrabBurst(Vector3 at) {
     GameObject* burst = grabBurst;
     if (!burst) return;
-    constexpr float kBurst = 0.3f;
     Transform* t = burst->transform();
     Tweens::Kill(t);
     t->SetPosition(Flat(at));
-    t->SetLocalScale({0.4f, 0.4f, 1});
+    t->SetLocalScale({kBurstStartScale, kBurstStartScale, 1});
     burst->SetActive(true);
-    Tweens::Scale(t, Vector3{1.5f, 1.5f, 1}, kBurst);
+    Tweens::Scale(t, Vector3{kBurstEndScale, kBurstEndScale, 1}, kGrabSeconds);
     if (auto* sr = burst->GetComponent<SpriteRenderer>()) {
         sr->color.a = 1;
-        sr->FadeTo(0, kBurst);
+        sr->FadeTo(0, kGrabSeconds);
     }
     Ref<GameObject> shown = burst;
     Utility::Delay(
         [shown] {
             if (shown) shown->SetActive(false);
         },
-        kBurst);
+        kGrabSeconds);
 }
 
 void DragHand::MoveAgaint() {
@@ -339,7 +361,7 @@ void DragHand::MoveAgaint() {
             [hint, line] {
                 if (hint && line) hint->AddLine(line);
             },
-            0.3f);
+            kRecordedPathDelay);
         return;
     }
     move = true;
@@ -376,7 +398,7 @@ void DragHand::SetTarget() {
             else
                 gc->DoWin();
         },
-        1.0f);
+        kWinEndingDelay);
 }
 
 void DragHand::CheckMove() {
@@ -422,16 +444,16 @@ void DragHand::Thua() {
         [] {
             if (LevelFlow* gc = LevelFlow::Current()) gc->DoLose();
         },
-        0.5f);
+        kLoseEndingDelay);
 
     if (Transform* held = target) {
         // The dropped target falls a little and fades out.
         held->SetParent(transform()->parent(), true);
         Ref<GameObject> dropped = held->gameObject();
-        Tweens::MoveY(held, held->position().y - 1.0f, 1.0f).OnComplete([dropped] {
+        Tweens::MoveY(held, held->position().y - kDropDistance, kDropSeconds).OnComplete([dropped] {
             if (dropped) Scene::Destroy(dropped.get());
         });
-        if (auto* sr = held->gameObject()->GetComponent<SpriteRenderer>()) sr->FadeTo(0, 1.0f);
+        if (auto* sr = held->gameObject()->GetComponent<SpriteRenderer>()) sr->FadeTo(0, kDropSeconds);
     }
 }
 
@@ -442,11 +464,11 @@ void DragHand::ManagerStt(bool model) {
     float scaleX = sttTarget->transform()->localScale().x;
     if (model) {
         if (scaleX == 1.0f) {
-            demgiay = StartCoroutine(DemGiay(5));
+            demgiay = StartCoroutine(DemGiay(kMarkHideAfterPress));
             contacStt = false;
         }
     } else if (scaleX < 1.0f) {
-        demgiay = StartCoroutine(DemGiay(3));
+        demgiay = StartCoroutine(DemGiay(kMarkShowAfterRelease));
         contacStt = true;
     }
 }
@@ -461,7 +483,7 @@ void DragHand::ShowOff() {
     demgiay = {};
     if (!sttTarget) return;
     Vector3 to = contacStt ? Vector3{1, 1, 0} : Vector3{0, 0, 0};
-    Tweens::Scale(sttTarget->transform(), to, 0.5f);
+    Tweens::Scale(sttTarget->transform(), to, kMarkScaleSeconds);
 }
 
 } // namespace lq

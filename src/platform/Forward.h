@@ -27,5 +27,4 @@ class Button;
 class ScrollRect;
 class CanvasScaler;
 class CanvasGroup;
-class Canvas;
 } // namespace lq

@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "services/GlobalVariable.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace lq {
@@ -73,7 +74,9 @@ void Bridge::OnDestroy() {
 }
 
 std::string Bridge::LevelText(int lv) {
-    return lv <= 9 ? "0" + std::to_string(lv) : std::to_string(lv);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", lv); // two digits at least: "05", "80", "123"
+    return text;
 }
 
 void Bridge::ShowInterstitial(InterstitialPosition showAtPosition) {

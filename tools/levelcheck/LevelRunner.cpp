@@ -26,7 +26,6 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 // How fast the bot's finger moves, world units per second.
 constexpr float kFingerSpeed = 5.0f;
-// How far outside a wrapped corner the finger passes, world units (about the hand's half size).
 } // namespace
 
 LevelRunner::LevelRunner(bool render) : engine_(&scene_) {

@@ -412,9 +412,9 @@ void DrawContext::DrawStrip(const std::vector<Vector2>& pts, float startWidth, f
             float tile = std::floor(a + 1e-6f);
             float b = std::min(t1, tile + 1.0f);
             float fa = (a - t0) / (t1 - t0), fb = (b - t0) / (t1 - t0);
-            auto L = [&](float f) { return left[i] + (left[i + 1] - left[i]) * f; };
-            auto R = [&](float f) { return right[i] + (right[i + 1] - right[i]) * f; };
-            quad(L(fa), R(fa), L(fb), R(fb), Color::Lerp(col[i], col[i + 1], fa),
+            auto leftAt = [&](float f) { return left[i] + (left[i + 1] - left[i]) * f; };
+            auto rightAt = [&](float f) { return right[i] + (right[i + 1] - right[i]) * f; };
+            quad(leftAt(fa), rightAt(fa), leftAt(fb), rightAt(fb), Color::Lerp(col[i], col[i + 1], fa),
                  Color::Lerp(col[i], col[i + 1], fb), a - tile, b - tile);
             a = b;
         }
