@@ -1,5 +1,6 @@
 // Frame times of the game while the outside world misbehaves: a remote-configuration server or the
-// promotion videos' server that trickles, hangs or sends an endless body, a progress file another
+// promotion videos' server that fails, resets, trickles, hangs, sends an endless body, nests its JSON
+// too deep, redirects to a local file or serves a playlist or a web page, a progress file another
 // program holds locked, and a disk with no room left. The solver bot plays level 1 headless to its
 // win popup (the win is saved, the promotion catalogue read), each frame paced at 60 Hz as on a
 // display, and every frame's time on the main thread is measured. Prints,
@@ -152,12 +153,26 @@ int main() {
     const R missing{404, "not here", "text/plain"};
     const Case cases[] = {
         {"answering server", answer, missing},
+        {"config 404", missing, missing},
+        {"config 500", R{500, "oops", "text/plain"}, missing},
+        {"config resets", R::Misbehave(B::Reset), missing},
+        {"config deep JSON", R{200, "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+         missing},
+        {"config to file://", R::Redirect("file:///etc/hostname"), missing},
+        {"config web page", R{200, "<html>Welcome</html>", "text/html"}, missing},
         {"config trickles", R::Misbehave(B::Trickle, std::string(100000, ' ') + "{}"), missing},
         {"config hangs", R::Misbehave(B::Hang), missing},
         {"config endless body", R::Endless(1ull << 30), missing},
         {"videos trickle", answer, R::Misbehave(B::Trickle, std::string(100000, 'x'))},
         {"videos hang", answer, R::Misbehave(B::Hang)},
         {"videos endless body", answer, R::Endless(1ull << 30)},
+        {"videos 500", answer, R{500, "oops", "text/plain"}},
+        {"videos reset", answer, R::Misbehave(B::Reset)},
+        {"videos playlist", answer,
+         R{200, "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n/etc/hostname\n#EXT-X-ENDLIST\n",
+           "application/vnd.apple.mpegurl"}},
+        {"videos to file://", answer, R::Redirect("file:///etc/hostname")},
+        {"videos web page", answer, R{200, "<html><body>Welcome!</body></html>", "text/html"}},
         {"store locked", answer, missing, Store::Locked},
         {"disk full", answer, missing, Store::Full},
     };

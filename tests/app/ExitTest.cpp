@@ -26,9 +26,9 @@ struct Outcome {
 };
 
 // Plays a short script headless with the remote configuration at `url`.
-Outcome PlayAgainst(const std::string& url, const std::string& dir) {
+Outcome PlayAgainst(const std::string& url, const std::string& dir, int frames = 120) {
     const std::string script = dir + "/quit.lqs";
-    std::ofstream(script) << "frames 120\nstate\n";
+    std::ofstream(script) << "frames " << frames << "\nstate\n";
     std::vector<std::string> args = {std::string(LQ_BINARY_DIR) + "/larkenquest",
                                      "--headless",
                                      "--data-dir",
@@ -105,6 +105,31 @@ TEST(ProgramExit, SlowAndSilentServersDoNotHoldTheExit) {
         }
         EXPECT_TRUE(asked) << "the program never reached the server before its script ended";
     }
+    std::filesystem::remove_all(pattern);
+}
+
+// Promotion videos that trickle or never come are still downloading when the script ends.
+TEST(ProgramExit, VideoDownloadsFromSlowServersDoNotHoldTheExit) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lq-exit-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    TestHttpServer server;
+    server.Route("/trickle.mp4", TestHttpServer::Response::Misbehave(TestHttpServer::Behaviour::Trickle,
+                                                                     std::string(100000, 'x')));
+    server.Route("/hang.mp4", TestHttpServer::Response::Misbehave(TestHttpServer::Behaviour::Hang));
+    const std::string catalogue = "1-" + server.Url("/trickle.mp4") + "-https://g.example/1-One;2-" +
+                                  server.Url("/hang.mp4") + "-https://g.example/2-Two";
+    server.Route("/config.json", {200, R"({"adduration": "30", "ad_inhouse": ")" + catalogue + "\"}"});
+    // The configuration, then both videos: three requests before the script's end, or the run says
+    // nothing and is played again (a few times at most).
+    bool asked = false;
+    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+        const int before = server.Requests();
+        const Outcome slow = PlayAgainst(server.Url("/config.json"), pattern, 12000);
+        EXPECT_TRUE(WIFEXITED(slow.status) && WEXITSTATUS(slow.status) == 0) << slow.status;
+        EXPECT_LT(slow.seconds, 1.0);
+        asked = server.Requests() >= before + 3;
+    }
+    EXPECT_TRUE(asked) << "the program never asked for both videos before its script ended";
     std::filesystem::remove_all(pattern);
 }
 

@@ -204,6 +204,20 @@ TEST_F(StoredProgress, LastLevelZeroOpensOnAPlayableLevelOne) {
     EXPECT_EQ(Repairs(), 1);
 }
 
+// A last level stored as text (a hand edit, an older build) opens level 1, and wins advance it again.
+TEST_F(StoredProgress, LastLevelStoredAsTextIsRepairedAndWinsAdvanceIt) {
+    Store([](KeyValueStore& s) { s.SetString(SectionSettings::LastLevelKey, "three"); });
+    Launch();
+    Run("frames 5\nexpect screen=play\nexpect level=lv1\nexpect LastLevel=1\nsolve\nwait 6\nexpect "
+        "screen=win\nexpect LastLevel=2\n");
+    EXPECT_EQ(Repairs(), 1);
+    driver_.reset();
+    host_.reset();
+    KeyValueStore stored;
+    ASSERT_TRUE(stored.Open(dataDir_ + "/progress.db"));
+    EXPECT_EQ(stored.GetInt(SectionSettings::LastLevelKey, 0), 2) << "the win is stored as a number";
+}
+
 // Out-of-range current levels are repaired once: the second start reads a clean store.
 TEST_F(StoredProgress, CurrentLevelOutsideTheGameIsRepairedOnce) {
     struct Case {

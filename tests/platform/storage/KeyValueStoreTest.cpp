@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sqlite3.h>
 #include <thread>
@@ -88,6 +89,58 @@ TEST(KeyValueStore, ReadingAnotherKindGivesTheDefault) {
         EXPECT_EQ(store.GetInt("k", -1), c.written == Int ? 12 : -1);
         EXPECT_EQ(store.GetFloat("k", -1.0f), c.written == Float ? 12.0f : -1.0f);
         EXPECT_EQ(store.GetString("k", "dflt"), c.written == String ? "12" : "dflt");
+    }
+}
+
+// A stored count read within a range: whatever kind an older build or a hand edit left is turned into
+// a whole number in range, said once, and written back as one, so the next run reads it cleanly.
+TEST(KeyValueStore, RangeReadsRepairWhatIsStoredOnceAndWriteItBack) {
+    struct Case {
+        const char* label;
+        std::function<void(KeyValueStore&)> store;
+        int expected;
+        const char* said; ///< part of the line, or "" when the value is fine as stored
+    } const cases[] = {
+        {"in range", [](KeyValueStore& s) { s.SetInt("k", 7); }, 7, ""},
+        {"above", [](KeyValueStore& s) { s.SetInt("k", 2000000000); }, 80, "2000000000, outside 1..80"},
+        {"below", [](KeyValueStore& s) { s.SetInt("k", -5); }, 1, "-5, outside 1..80"},
+        {"text number", [](KeyValueStore& s) { s.SetString("k", "12"); }, 12, "the text \"12\""},
+        {"text", [](KeyValueStore& s) { s.SetString("k", "level three"); }, 4, "the text \"level three\""},
+        {"empty text", [](KeyValueStore& s) { s.SetString("k", ""); }, 4, "the text \"\""},
+        {"text past int", [](KeyValueStore& s) { s.SetString("k", "99999999999999999999"); }, 4, "the text"},
+        {"fraction", [](KeyValueStore& s) { s.SetFloat("k", 2.9f); }, 2, "the fraction 2.9"},
+        {"huge fraction", [](KeyValueStore& s) { s.SetFloat("k", 1e30f); }, 80, "the fraction"},
+        {"NaN", [](KeyValueStore& s) { s.SetFloat("k", std::nanf("")); }, 4, "an empty value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string path = dir / "progress.db";
+        {
+            KeyValueStore s;
+            ASSERT_TRUE(s.Open(path));
+            c.store(s);
+        }
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.Open(path));
+            ErrorCapture errors;
+            EXPECT_EQ(store.GetIntInRange("k", 1, 80, 4), c.expected);
+            EXPECT_EQ(store.GetIntInRange("k", 1, 80, 4), c.expected);
+            if (*c.said) {
+                ASSERT_EQ(errors.lines().size(), 1u) << "said once, not at every read";
+                EXPECT_NE(errors.lines()[0].find(c.said), std::string::npos) << errors.lines()[0];
+                EXPECT_NE(errors.lines()[0].find(path), std::string::npos) << errors.lines()[0];
+            } else {
+                EXPECT_TRUE(errors.lines().empty());
+            }
+        }
+        KeyValueStore again;
+        ASSERT_TRUE(again.Open(path));
+        ErrorCapture errors;
+        EXPECT_EQ(again.GetInt("k", -1), c.expected) << "written back as a whole number";
+        EXPECT_EQ(again.GetIntInRange("k", 1, 80, 4), c.expected);
+        EXPECT_TRUE(errors.lines().empty()) << "repaired for good";
     }
 }
 
