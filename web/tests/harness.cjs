@@ -1,16 +1,21 @@
 // Serves build-web/ on a free loopback port and drives the page in headless Chromium.
 "use strict";
 const { spawn } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 
 const ROOT = path.resolve(__dirname, "..", "..");
+const SITE = path.join(ROOT, "build-web");
+// Pictures the tests take, beside the compiler's files (never in the site).
+const SHOTS = path.join(ROOT, "build-web-obj", "shots");
 
 // `options.dir`: the folder to serve (build-web/ by default); `options.isolated: false` leaves out the
 // cross-origin isolation headers.
 async function startServer(options = {}) {
   const args = [path.join(ROOT, "web", "serve.py"), "--port", process.env.LQ_WEB_PORT || "0",
-    "--dir", options.dir || path.join(ROOT, "build-web"), "--quiet"];
+    "--dir", options.dir || SITE, "--quiet"];
   if (options.isolated === false) args.push("--no-isolation");
   const proc = spawn("python3", args, { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
@@ -102,4 +107,20 @@ async function dragAlongHint(page, state) {
   await touch("touchEnd", at);
 }
 
-module.exports = { ROOT, startServer, launch, storeName, openGame, probe, waitForGame, screenToPage, dragAlongHint };
+// A folder that serves as a copy of the built site (links to its files, but `without` these).
+function siteCopy(without = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lq-web-site-"));
+  for (const f of fs.readdirSync(SITE))
+    if (!without.includes(f)) fs.symlinkSync(path.join(SITE, f), path.join(dir, f));
+  return dir;
+}
+
+// Writes a screenshot (base64 PNG) into SHOTS; returns its path.
+function keepShot(name, b64) {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  const file = path.join(SHOTS, name);
+  fs.writeFileSync(file, Buffer.from(b64, "base64"));
+  return path.relative(ROOT, file);
+}
+
+module.exports = { ROOT, SITE, siteCopy, keepShot, startServer, launch, storeName, openGame, probe, waitForGame, screenToPage, dragAlongHint };

@@ -57,12 +57,11 @@ test("level 1 is drawn as on the desktop, a finger along its hint wins it, and a
   const shot = await page.screenshot({ encoding: "base64", clip: { x: 0, y: 0, width: 540, height: 960 } });
   const golden = fs.readFileSync(path.join(h.ROOT, "tests", "screenshots", "golden", "level_hud.png")).toString("base64");
   const diff = await differingShare(page, shot, golden, 48);
-  if (diff.share === undefined || diff.share > 0.03)
-    fs.writeFileSync(path.join(h.ROOT, "build-web", "level_hud-browser.png"), Buffer.from(shot, "base64"));
+  const kept = h.keepShot("level_hud-browser.png", shot);
   assert.ok(diff.share !== undefined, "screenshot and golden image differ in size: " + JSON.stringify(diff.size));
   // The hint hand moves and WebGL rounds edges its own way; a wrong or missing layer is far more.
   assert.ok(diff.share <= 0.03, "level 1 differs from the desktop golden image in " +
-    (100 * diff.share).toFixed(2) + "% of its pixels (the browser's picture: build-web/level_hud-browser.png)");
+    (100 * diff.share).toFixed(2) + "% of its pixels (the browser's picture: " + kept + ")");
 
   await h.dragAlongHint(page, state);
   state = await h.waitForGame(page, (s) => s.screen === "win", "the win popup", 20000);

@@ -5,7 +5,6 @@
 const test = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 const h = require("./harness.cjs");
@@ -50,10 +49,7 @@ function iconPng(size) {
 // The built site plus what its host adds: settings.json (the remote configuration's address), the
 // configuration with the catalogue, and the promoted game's icon beside where its video would be.
 function makeSite() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lq-web-site-"));
-  const built = path.join(h.ROOT, "build-web");
-  for (const f of fs.readdirSync(built))
-    if (f !== "obj") fs.symlinkSync(path.join(built, f), path.join(dir, f));
+  const dir = h.siteCopy();
   fs.mkdirSync(path.join(dir, "promo"));
   fs.writeFileSync(path.join(dir, "promo", "seven.png"), iconPng(128));
   return dir;
@@ -82,7 +78,7 @@ test("the promotion tile shows the promoted game's icon and name", { timeout: 18
       "the promotion tile with the icon and name", 10000);
     await new Promise((r) => setTimeout(r, 500)); // past its scale-in
     const shot = await page.screenshot({ encoding: "base64", clip: { x: 0, y: 0, width: 540, height: 960 } });
-    fs.writeFileSync(path.join(h.ROOT, "build-web", "promo-browser.png"), Buffer.from(shot, "base64"));
+    const kept = h.keepShot("promo-browser.png", shot);
     // The icon's colours are on the screen.
     const sunny = await page.evaluate(async (b64) => {
       const img = new Image();
@@ -100,7 +96,7 @@ test("the promotion tile shows the promoted game's icon and name", { timeout: 18
       }
       return { sun, sky };
     }, shot);
-    assert.ok(sunny.sky > 500, "the icon is not on the screen (build-web/promo-browser.png): " + JSON.stringify(sunny));
+    assert.ok(sunny.sky > 500, "the icon is not on the screen (" + kept + "): " + JSON.stringify(sunny));
     assert.deepStrictEqual(page.errors, []);
     await page.close();
   } finally {
