@@ -1,7 +1,8 @@
-# The browser build: the same game and engine layer compiled by emscripten into a static site
-# (index.html, larkenquest.js/.wasm/.data, the manifest and icon). The libraries come from
-# LQ_WEB_PREFIX, where scripts/web-deps.sh compiled them from Debian's source packages; the pieces of
-# the engine layer that differ in a browser are the files named *Web.cpp under src/platform/.
+# The browser build: the same game and engine layer compiled by emscripten into a static site in
+# LQ_SITE_DIR (index.html, larkenquest.js/.wasm/.data, the manifest and icon). The libraries come
+# from LQ_WEB_PREFIX, where scripts/web-deps.sh compiled them from Debian's source packages; the
+# pieces of the engine layer that differ in a browser are the files named *Web.cpp under
+# src/platform/.
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()
@@ -78,7 +79,13 @@ target_link_options(larkenquest PRIVATE ${LQ_WEB_FLAGS}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${LQ_WEB_FONTS}@/fonts")
 
-# The page around the program.
-foreach(f index.html manifest.webmanifest icon.svg)
+# The page around the program; index.html carries the sizes of the two downloads.
+foreach(f manifest.webmanifest icon.svg)
   configure_file(${CMAKE_SOURCE_DIR}/web/page/${f} ${LQ_SITE}/${f} COPYONLY)
 endforeach()
+add_custom_command(OUTPUT ${LQ_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/web/page/index.html -DOUT=${LQ_SITE}/index.html
+    -DSITE=${LQ_SITE} -P ${CMAKE_SOURCE_DIR}/web/page/index.cmake
+  DEPENDS larkenquest ${CMAKE_SOURCE_DIR}/web/page/index.html ${CMAKE_SOURCE_DIR}/web/page/index.cmake
+  COMMENT "Writing the page")
+add_custom_target(page ALL DEPENDS ${LQ_SITE}/index.html)

@@ -124,16 +124,66 @@ var dynCall = function (sig, ptr, args) {
     if (document.visibilityState === "hidden" && Module.lqStore.requested) Module.lqStore.flush();
   });
 
-  // The loading bar follows the download of the packed resources.
+  // The loading bar follows both downloads, the program and the packed resources, each weighed by
+  // its size; once both are in it stays full and says the game is starting until the first frame.
   var bar = document.getElementById("lq-bar");
   var label = document.getElementById("lq-status");
+  var loading = { data: 0, wasm: 0, failed: false };
+  var showProgress = function () {
+    if (loading.failed) return;
+    var dw = Module.lqDataBytes || 1, ww = Module.lqWasmBytes || 1;
+    var share = (loading.data * dw + loading.wasm * ww) / (dw + ww);
+    if (bar) bar.style.width = Math.floor(100 * Math.min(1, share)) + "%";
+    if (label) label.textContent = share >= 1 ? "Starting" : "Loading";
+  };
+  var loadFailed = function (what) {
+    loading.failed = true;
+    if (label) label.textContent = "The game could not be loaded: " + what;
+    if (document.getElementById("lq-track")) document.getElementById("lq-track").style.display = "none";
+    document.body.setAttribute("data-lq", "failed");
+  };
+  // The packed resources: emscripten's loader reports "Downloading data... (loaded/total)".
   Module.setStatus = function (text) {
     var m = text && text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
-    if (m && bar) bar.style.width = Math.round(100 * parseFloat(m[1]) / parseFloat(m[2])) + "%";
-    if (label && text) label.textContent = text.replace(/\s*\(.*\)$/, "") || "Loading";
+    if (m && parseFloat(m[2]) > 0) loading.data = Math.min(1, parseFloat(m[1]) / parseFloat(m[2]));
+    showProgress();
+  };
+  // Its loader throws when the file does not come; the page says so instead of waiting forever.
+  window.addEventListener("error", function (e) {
+    if (document.body.getAttribute("data-lq") !== "loading") return;
+    loadFailed(String(e.message || e.error).replace(/^Uncaught (\w*Error: )?/, ""));
+  });
+  // The program: fetched here, counted as it streams in and compiled while it downloads.
+  Module.instantiateWasm = function (imports, receive) {
+    var file = "larkenquest.wasm";
+    fetch(file, { credentials: "same-origin" }).then(function (response) {
+      if (!response.ok) throw new Error(file + ": HTTP " + response.status);
+      var total = Module.lqWasmBytes || 0, got = 0;
+      if (!response.body || typeof TransformStream === "undefined" || !WebAssembly.instantiateStreaming)
+        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      var counted = new Response(response.body.pipeThrough(new TransformStream({
+        transform: function (chunk, out) {
+          got += chunk.byteLength;
+          if (total > 0) loading.wasm = Math.min(0.99, got / total);
+          showProgress();
+          out.enqueue(chunk);
+        }
+      })), { headers: { "Content-Type": "application/wasm" } });
+      return WebAssembly.instantiateStreaming(counted, imports);
+    }).then(function (result) {
+      loading.wasm = 1;
+      showProgress();
+      receive(result.instance, result.module);
+    }, function (e) {
+      loadFailed(String((e && e.message) || e));
+    });
+    return {}; // the exports arrive through `receive`
   };
   Module.monitorRunDependencies = function (left) {
-    if (left === 0 && label) label.textContent = "Starting";
+    if (left === 0) {
+      loading.data = 1;
+      showProgress();
+    }
   };
   Module.lqDrawn = function () {
     var cover = document.getElementById("lq-loading");
