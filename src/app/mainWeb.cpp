@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -17,7 +18,10 @@
 #include "level/DragHand.h"
 #include "platform/core/Log.h"
 #include "platform/core/WebLoop.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -26,9 +30,9 @@ int g_frames = 0;
 } // namespace
 
 /// What the page's tests read from the running game, as JSON: the screen and level, the frame count,
-/// the promotion tile (whether its screen shows, the name under it), and level 1's route for a finger (the
-/// hand, then the hint path's bends) in the game's screen pixels (origin at the bottom left of `viewport`,
-/// itself in the canvas's pixels).
+/// the promotion tile (whether its screen shows, the name under it), and, in the game's screen pixels
+/// (origin at the bottom left of `viewport`, itself in the canvas's pixels), the win popup's share
+/// button and level 1's route for a finger (the hand, then the hint path's bends).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
     using namespace lq;
     static std::string out;
@@ -47,6 +51,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
         j["viewport"] = {vp.x, vp.y, vp.width, vp.height};
     }
     std::string error;
+    Vector2 share;
+    if (j["screen"] == "win" && DriverHooks::FindButton("OnClickShareButton", 0, share, error))
+        j["share"] = {share.x, share.y};
     Vector2 hand;
     auto* gc = GameController::instance.get();
     DragHand* dragHand = DriverHooks::CurrentHand();
@@ -68,6 +75,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
 }
 
 namespace {
+// In the page every file of the data folder lives in memory and is copied into IndexedDB at each
+// save. The cache (rasterised art, megabytes a level; the picture about to be shared) and the
+// shared pictures (handed to the browser at once) are no progress: they stay in memory only, the art
+// within a smaller bound, and the cache that earlier builds kept in the data folder goes.
+constexpr const char* kSharedPictures = "/tmp/lq-pictures";
+constexpr const char* kCache = "/tmp/lq-cache";
+constexpr uint64_t kRasterCacheBytes = 32ull << 20;
+
+void KeepPicturesOutOfTheStore() {
+    if (!lq::Settings::Has("share.dir")) lq::Settings::Set("share.dir", kSharedPictures);
+}
+
+void KeepCacheOutOfTheStore(const std::string& dataDir) {
+    using lq::AppFolders;
+    AppFolders::SetCacheDir(kCache);
+    lq::Sprite::SetRasterCache(AppFolders::JoinPath(kCache, "sprites"), kRasterCacheBytes);
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(dataDir) / "cache", ec);
+}
+
 // The bot's whole run on its thread: a headless game, levels A to B (see RunAutoplay).
 int Autoplay(lq::Options o) {
     using namespace lq;
@@ -84,7 +111,9 @@ int Autoplay(lq::Options o) {
     int to = o.levelTo > 0 ? std::min(o.levelTo, last) : last;
     int from = std::min(o.levelFrom, to);
     host.PrepareProgress(from);
+    KeepPicturesOutOfTheStore();
     if (!host.Start()) return 1;
+    KeepCacheOutOfTheStore(o.dataDir);
     // A breath after every frame: the page's thread, which serves this one's files and log lines,
     // gets to draw and take input in between.
     host.afterFrame = [] {
@@ -114,10 +143,12 @@ int main(int argc, char** argv) {
     }
     // The host lives as long as the page.
     auto* host = g_host = new GameHost(o);
+    KeepPicturesOutOfTheStore();
     if (!host->Start()) {
         WebLog("larkenquest: the game could not start (see the console)");
         return 1;
     }
+    KeepCacheOutOfTheStore(o.dataDir);
     RunWebLoop([host](float dt) {
         host->engine().Tick(dt);
         ++g_frames;
