@@ -2,6 +2,7 @@
 
 #include "gamecore/BoolStore.h"
 #include "gamecore/GameFlow.h"
+#include "gamecore/SectionSettings.h"
 #include "gamecore/TaskUtil.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -27,7 +28,8 @@ void RateController::SetHasRate(bool v) {
 }
 
 int RateController::RateLevel() {
-    return PlayerPrefs::GetInt(RateLevelKey, 0);
+    // The level of the last request: a stored value outside the game is repaired once.
+    return PlayerPrefs::GetIntInRange(RateLevelKey, 0, SectionSettings::TotalLevel, 0);
 }
 
 void RateController::SetRateLevel(int v) {

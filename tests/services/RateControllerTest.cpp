@@ -76,6 +76,17 @@ TEST_F(RateControllerTest, APlayerFirstSeenAtALaterThresholdIsAskedThere) {
     EXPECT_EQ(RateController::RateLevel(), 50);
 }
 
+// A stored request level is kept within the game's levels, and text reads as no request made;
+// either is repaired in the store.
+TEST_F(RateControllerTest, AStoredRequestLevelOutsideTheGameIsRepaired) {
+    lq::PlayerPrefs::SetInt("RateLevelKey", 999);
+    EXPECT_EQ(RateController::RateLevel(), 80);
+    EXPECT_EQ(lq::PlayerPrefs::GetInt("RateLevelKey"), 80) << "written back once";
+    lq::PlayerPrefs::SetString("RateLevelKey", "soon");
+    EXPECT_TRUE(AsksAt(6));
+    EXPECT_EQ(lq::PlayerPrefs::GetInt("RateLevelKey"), 5);
+}
+
 TEST_F(RateControllerTest, ClosingWithoutRatingLeavesTheNextThresholdActive) {
     ASSERT_TRUE(AsksAt(6));
     EXPECT_FALSE(RateController::HasRate());
