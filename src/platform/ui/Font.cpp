@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -60,8 +61,33 @@ int Width(TTF_Font* font, const std::string& s) {
     return w;
 }
 
+// Where a word wider than the line is cut: after the last '/', backslash, '-', '_' or '.' that fits in the
+// line's second half (a path or an address reads well broken there), else after the last whole
+// character that fits, and never before its first character.
+std::vector<std::string> SplitLongWord(TTF_Font* font, std::string rest, int wrapWidth) {
+    std::vector<std::string> pieces;
+    while (Width(font, rest) > wrapWidth) {
+        size_t fit = 0, mark = 0;
+        for (size_t i = 0; i < rest.size();) {
+            size_t next = i + 1;
+            while (next < rest.size() && (static_cast<unsigned char>(rest[next]) & 0xC0) == 0x80)
+                ++next;
+            if (fit > 0 && Width(font, rest.substr(0, next)) > wrapWidth) break;
+            fit = next;
+            if (std::string_view("/\\-_.").find(rest[i]) != std::string_view::npos) mark = next;
+            i = next;
+        }
+        size_t cut = mark > fit / 2 ? mark : fit;
+        if (cut >= rest.size()) break;
+        pieces.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    pieces.push_back(rest);
+    return pieces;
+}
+
 // Breaks at '\n', then at spaces so no line exceeds wrapWidth; a single word longer than the width
-// stays whole on its own line.
+// is cut into pieces that fit (SplitLongWord) rather than run past the edge.
 std::vector<std::string> BreakLines(TTF_Font* font, const std::string& text, int wrapWidth) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -77,12 +103,19 @@ std::vector<std::string> BreakLines(TTF_Font* font, const std::string& text, int
             while (i <= para.size()) {
                 size_t sp = para.find(' ', i);
                 std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-                std::string trial = line.empty() && !any ? word : line + " " + word;
-                if (any && Width(font, trial) > wrapWidth) {
-                    lines.push_back(line);
-                    line = word;
+                if (Width(font, word) > wrapWidth) {
+                    if (any) lines.push_back(line);
+                    std::vector<std::string> pieces = SplitLongWord(font, word, wrapWidth);
+                    lines.insert(lines.end(), pieces.begin(), pieces.end() - 1);
+                    line = pieces.back();
                 } else {
-                    line = trial;
+                    std::string trial = line.empty() && !any ? word : line + " " + word;
+                    if (any && Width(font, trial) > wrapWidth) {
+                        lines.push_back(line);
+                        line = word;
+                    } else {
+                        line = trial;
+                    }
                 }
                 any = true;
                 if (sp == std::string::npos) break;

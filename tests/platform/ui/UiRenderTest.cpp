@@ -10,6 +10,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/GUI.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
@@ -118,6 +119,29 @@ TEST_F(UiRender, CameraCanvasSortsWithSprites) {
     EXPECT_GT(centre.r, 0.9f) << "sprite in front of the canvas";
     EXPECT_GT(ring.g, 0.9f) << "canvas in front of the background sprite";
     EXPECT_GT(outside.b, 0.9f);
+}
+
+// A word wider than the line (a saved picture's path, a long address) is cut to fit instead of
+// running past the edge; words that fit still break only at spaces.
+TEST_F(UiRender, AWordWiderThanTheLineIsCutToFit) {
+    ASSERT_TRUE(Font::Available());
+    Font::Layout wrap;
+    wrap.wrapWidth = 200;
+    const float line = Font::Measure("Saved to", 16, false, wrap).y;
+    struct Case {
+        std::string text;
+        int lines; // at least
+    } cases[] = {
+        {"Saved to /home/player/.local/share/larkenquest/pictures/larkenquest-20261225-193257.png", 3},
+        {std::string(60, 'W'), 3},                         // nowhere to break but between letters
+        {"Saved to " + std::string(30, 'x') + " here", 2}, // the words around the long one keep
+    };
+    for (const Case& c : cases) {
+        Vector2 size = Font::Measure(c.text, 16, false, wrap);
+        EXPECT_LE(size.x, 200) << c.text;
+        EXPECT_GE(size.y, line * c.lines) << c.text;
+    }
+    EXPECT_EQ(Font::Measure("Saved to here", 16, false, wrap).y, line);
 }
 
 // A small screen: a framed panel, a title, a wrapped paragraph, two buttons (one disabled), a faded
