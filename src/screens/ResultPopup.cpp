@@ -48,13 +48,14 @@ void ResultPopup::ShowBody(Callback onShown, Callback onFramed) {
     gameObject()->SetActive(true);
     for (auto& b : listButton)
         Tweens::RestartById(b, "Display");
-    if (Button* next = buttonNext) next->SetEnabled(false);
+    // Held back, the next button shows faded, so a press that does nothing does not look lost.
+    if (Button* next = buttonNext) next->interactable = false;
     Ref<ResultPopup> self(this);
     TaskUtil::Delay(
         this,
         [self] {
             if (ResultPopup* p = self)
-                if (Button* next = p->buttonNext) next->SetEnabled(true);
+                if (Button* next = p->buttonNext) next->interactable = true;
         },
         kNextButtonDelay);
     if (Text* t = tittleText; t && !tittleRandoms.empty())

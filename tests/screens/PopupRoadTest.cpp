@@ -126,7 +126,7 @@ TEST(PopupRoad, WinPopupShowsItselfAndShrinksTheLevelIntoItsFrame) {
     const std::string title = popup->tittleText->text;
     EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
     EXPECT_EQ(popup->nextSkeleton->AnimationName(), "off");
-    EXPECT_FALSE(popup->buttonNext->enabled());
+    EXPECT_FALSE(popup->buttonNext->IsInteractable());
     h.Advance(0.55f);
     EXPECT_FLOAT_EQ(popup->container->alpha, 1.0f);
     EXPECT_EQ(h.log.Count("ShowCrossAds"), 1);
@@ -141,7 +141,7 @@ TEST(PopupRoad, WinPopupShowsItselfAndShrinksTheLevelIntoItsFrame) {
     h.Advance(0.5f);
     for (auto& b : popup->listButton)
         EXPECT_NEAR(b->transform()->localScale().x, 1.0f, 1e-3f);
-    EXPECT_TRUE(popup->buttonNext->enabled()) << "next wakes one second after opening";
+    EXPECT_TRUE(popup->buttonNext->IsInteractable()) << "next wakes one second after opening";
     EXPECT_EQ(popup->nextSkeleton->AnimationName(), "off");
     h.Advance(0.5f);
     EXPECT_EQ(popup->nextSkeleton->AnimationName(), "idle");
@@ -291,13 +291,13 @@ TEST(PopupRoad, LosePopupPlaysItsFigureAndWakesSkipAfterOneSecond) {
     LosePopup* popup = h.ui()->losePopup;
     const auto& titles = popup->tittleRandoms;
     EXPECT_NE(std::find(titles.begin(), titles.end(), popup->tittleText->text), titles.end());
-    EXPECT_FALSE(popup->buttonNext->enabled());
+    EXPECT_FALSE(popup->buttonNext->IsInteractable());
     h.Advance(0.55f);
     EXPECT_EQ(popup->oopsSkeleton->AnimationName(), "in");
     EXPECT_FALSE(popup->oopsSkeleton->loop);
     EXPECT_NEAR(h.Level()->transform()->localScale().y, 0.625f, 1e-4f);
     h.Advance(0.5f);
-    EXPECT_TRUE(popup->buttonNext->enabled());
+    EXPECT_TRUE(popup->buttonNext->IsInteractable());
     popup->OnClose();
     EXPECT_EQ(popup->oopsSkeleton->AnimationName(), "out");
 }
