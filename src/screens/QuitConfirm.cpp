@@ -22,6 +22,8 @@ LQ_REFLECT(QuitConfirm) {
 
 namespace {
 constexpr const char* kPanelSprite = "sprites/ui/panel_small.svg";
+// A light rounded button, tinted to each button's colour.
+constexpr const char* kButtonSprite = "sprites/ui/button_pill.svg";
 const Color kInk{0.17f, 0.17f, 0.23f, 1};
 
 Vector2 ScreenSize() {
@@ -80,6 +82,8 @@ void QuitConfirm::Awake() {
     std::string err;
     panel_ = Resources::Load<Sprite>(kPanelSprite, &err);
     if (!panel_) Log::Warning(std::string("QuitConfirm: panel picture \"") + kPanelSprite + "\": " + err);
+    button_ = Resources::Load<Sprite>(kButtonSprite, &err);
+    if (!button_) Log::Warning(std::string("QuitConfirm: button picture \"") + kButtonSprite + "\": " + err);
 }
 
 void QuitConfirm::Show() {
@@ -112,6 +116,12 @@ int QuitConfirm::drawSortingLayer() const {
 }
 
 void QuitConfirm::DrawButton(DrawContext& ctx, Rect r, Color fill, const std::string& label) {
+    if (button_) {
+        const Vector3 q[4] = {{r.x, r.y, 0}, {r.xMax(), r.y, 0}, {r.xMax(), r.yMax(), 0}, {r.x, r.yMax(), 0}};
+        ctx.DrawSpriteQuad(*button_, q, fill, DrawSpace::Screen);
+        overlayText.Draw(ctx, label, std::max(10, int(r.height * 0.42f)), true, r.center(), Color::white());
+        return;
+    }
     const float edge = std::max(2.0f, std::round(r.height * 0.06f));
     ctx.FillRect(r, kInk, DrawSpace::Screen);
     ctx.FillRect({r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge}, fill, DrawSpace::Screen);

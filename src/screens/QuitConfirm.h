@@ -47,7 +47,7 @@ class QuitConfirm : public ScreenOverlay {
   private:
     void DrawButton(DrawContext& ctx, Rect r, Color fill, const std::string& label);
     bool shown_ = false;
-    std::shared_ptr<Sprite> panel_;
+    std::shared_ptr<Sprite> panel_, button_;
 };
 
 } // namespace lq
