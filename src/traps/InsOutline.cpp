@@ -26,6 +26,18 @@ void InsOutline::On(RopeSegment* picedata, ManagerLight* cha) {
     if (sprIns && managerMe) sprIns->SetSharedMaterial(managerMe->mater);
 }
 
+// A lose ending that hides the arm (it is not destroyed) takes the outline with it: the wrapped
+// obstacle must not stay outlined in the lose popup's picture of the level.
+void InsOutline::OnEnable() {
+    ManagerLight* m = managerMe;
+    if (sprIns && m) sprIns->SetSharedMaterial(m->mater);
+}
+
+void InsOutline::OnDisable() {
+    ManagerLight* m = managerMe;
+    if (sprIns && m) sprIns->SetSharedMaterial(m->materStart);
+}
+
 void InsOutline::OnDestroy() {
     if (!sprIns) return;
     if (ManagerLight* m = managerMe) {

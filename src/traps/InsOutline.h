@@ -7,7 +7,7 @@ namespace lq {
 class ManagerLight;
 
 /// Outlines the obstacle that one rope segment of the arm is wrapped around, for as long as that
-/// segment exists (ManagerLight adds it to the segment's object).
+/// segment exists and is shown (ManagerLight adds it to the segment's object).
 class InsOutline : public Component {
   public:
     Ref<RopeSegment> SpriteMe;
@@ -16,6 +16,8 @@ class InsOutline : public Component {
 
     /// Starts the highlight: the anchor's parent's sprite gets the watcher's outline material.
     void On(RopeSegment* picedata, ManagerLight* cha);
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

@@ -118,6 +118,21 @@ TEST_F(ArmWatch, NewAnchorBelowTheLimitIsOutlinedWithoutARaise) {
     EXPECT_EQ(shelf->GetComponent<SpriteRenderer>()->sharedMaterial, outline);
 }
 
+// A lose ending hides the arm without destroying it: the outline goes with it and comes back only
+// if the arm is shown again.
+TEST_F(ArmWatch, HidingTheArmTakesItsOutlineAway) {
+    Play();
+    GameObject* shelf = Obstacle({2, 4});
+    AddSegment({2, 4.6f}, shelf);
+    Frame();
+    auto* sprite = shelf->GetComponent<SpriteRenderer>();
+    ASSERT_EQ(sprite->sharedMaterial, outline);
+    armGo->SetActive(false);
+    EXPECT_EQ(sprite->sharedMaterial, plain);
+    armGo->SetActive(true);
+    EXPECT_EQ(sprite->sharedMaterial, outline);
+}
+
 TEST_F(ArmWatch, OnlyTheLastNewChildIsRecordedAndGoneSegmentsAreDropped) {
     Play();
     ASSERT_EQ(ml->piceSave.size(), 1u); // first frame: the last existing child
