@@ -1,5 +1,7 @@
 // The toast that tells the player what just happened off screen: where a shared picture went,
 // and what the info bubble is about.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "game/GameController.h"
@@ -35,7 +37,8 @@ TEST(Toast, TheInfoBubbleSaysWhatTheGameIsAndWhereItsPolicyLives) {
 
 TEST(Toast, ShareSaysWhereThePictureWasSaved) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "lq-toast-share";
+    // One folder per run: test runs of other build trees share the temporary folder.
+    const fs::path dir = fs::temp_directory_path() / ("lq-toast-share-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     Settings::Set("share.dir", dir.string());
     Settings::Set("share.open", "false");
