@@ -1,5 +1,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +19,19 @@ using namespace lq;
 
 namespace {
 
+// One folder per test program run (runs of other build trees share the temporary folder), removed
+// when the program ends.
 std::string TempFile(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / "lq_audio_test";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    static const struct Dir {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("lq_audio_test-" + std::to_string(::getpid()));
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } dir;
+    return (dir.path / name).string();
 }
 
 // 16-bit PCM WAV of `seconds` of silence.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/core/Resources.h"
 #include "platform/render/Material.h"
@@ -47,7 +48,8 @@ TEST(SpriteAsset, SvgSizeFromTheStartTag) {
         {R"(<svg width="10">)", 0, 0},
         {R"(<svg viewBox="0 0 0 9">)", 0, 0},
     };
-    std::string dir = (std::filesystem::temp_directory_path() / "lq-svg-size").string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("lq-svg-size-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     for (auto& c : cases) {
         std::string path = dir + "/s.svg";

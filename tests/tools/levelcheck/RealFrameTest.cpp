@@ -2,6 +2,7 @@
 // program runs the frame: the game host under the headless driver, the level checker, a harness.
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ PressCounter* AddCounter() {
 }
 
 TEST(RealFrame, GameHostUnderTheDriverSeesAPressInOneUpdate) {
-    std::string dir = (std::filesystem::temp_directory_path() / "lq-realframe-host").string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("lq-realframe-host-" + std::to_string(::getpid())))
+            .string();
     Options o;
     o.headless = true;
     o.fresh = true;
