@@ -55,6 +55,17 @@ target_link_libraries(game PUBLIC platform)
 add_library(app STATIC ${LQ_APP_SOURCES})
 target_link_libraries(app PUBLIC game)
 
+# Most files read the same standard and JSON headers and the engine's reflection and object model,
+# which is most of their compile time with this compiler: each library parses them once.
+option(LQ_WEB_PCH "Precompiled headers for the browser build" ON)
+if(LQ_WEB_PCH)
+  foreach(lib platform game app)
+    target_precompile_headers(${lib} PRIVATE <algorithm> <cmath> <functional> <map> <memory> <mutex> <string>
+      <vector> <nlohmann/json.hpp> ${CMAKE_SOURCE_DIR}/src/platform/reflect/Reflect.h
+      ${CMAKE_SOURCE_DIR}/src/platform/core/Scene.h)
+  endforeach()
+endif()
+
 # The fonts are copied from the system at build time, never kept in the tree.
 set(LQ_WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 file(MAKE_DIRECTORY ${LQ_WEB_FONTS})
