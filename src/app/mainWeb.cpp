@@ -30,7 +30,8 @@ int g_frames = 0;
 } // namespace
 
 /// What the page's tests read from the running game, as JSON: the screen and level, the frame count,
-/// the promotion tile (whether its screen shows, the name under it), and, in the game's screen pixels
+/// whether the game is paused (a hidden tab), the promotion tile (whether its screen shows, the name
+/// under it), and, in the game's screen pixels
 /// (origin at the bottom left of `viewport`, itself in the canvas's pixels), the win popup's share
 /// button and level 1's route for a finger (the hand, then the hint path's bends).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
@@ -38,6 +39,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lq_web_probe() {
     static std::string out;
     nlohmann::json j;
     j["frames"] = g_frames;
+    j["paused"] = g_host && g_host->paused();
     j["screen"] = DriverHooks::ScreenName();
     j["level"] = DriverHooks::LoadedLevelName();
     j["blocked"] = DriverHooks::LevelBlocked();

@@ -150,12 +150,14 @@ test("phone manners: 9:16 letterbox, no browser gestures, sharp on dense screens
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
   await setHidden(true);
-  const a = (await h.probe(page)).frames;
+  const a = await h.probe(page);
   await new Promise((r) => setTimeout(r, 500));
-  const b = (await h.probe(page)).frames;
-  assert.ok(b - a <= 1, "the game went on while hidden (" + (b - a) + " frames)");
+  const b = await h.probe(page);
+  assert.ok(b.frames - a.frames <= 1, "the game went on while hidden (" + (b.frames - a.frames) + " frames)");
+  assert.strictEqual(a.paused, true, "the game was not paused while hidden");
   await setHidden(false);
-  await h.waitForGame(page, (s) => s.frames > b + 10, "the frames after showing the tab again");
+  // Shown again, it plays on, also when the window's own focus event does not come.
+  await h.waitForGame(page, (s) => s.frames > b.frames + 10 && !s.paused, "the game playing after showing the tab again");
 
   // Installable: a manifest with a portrait start page and an icon that loads.
   const manifest = await page.evaluate(async () => {

@@ -39,24 +39,32 @@ void Step(void*) {
     }
 }
 
+void PushWindowEvent(Uint8 event) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = event;
+    SDL_Window* w = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+    ev.window.windowID = w ? SDL_GetWindowID(w) : 1;
+    SDL_PushEvent(&ev);
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!g_loop) return EM_FALSE;
     if (e->hidden) {
         Mix_Pause(-1);
         Mix_PauseMusic();
         // The finger or mouse that was down will not come back up here: let go, as on focus loss.
-        SDL_Event ev{};
-        ev.type = SDL_WINDOWEVENT;
-        ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        SDL_Window* w = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
-        ev.window.windowID = w ? SDL_GetWindowID(w) : 1;
-        SDL_PushEvent(&ev);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         Step(nullptr); // one more frame takes the news in before the loop stops
         emscripten_pause_main_loop();
     } else {
         g_loop->last = emscripten_get_now(); // no jump over the hidden time
         Mix_Resume(-1);
         Mix_ResumeMusic();
+        // A page shown again with the focus plays on: the window's own focus event does not come
+        // every time (a phone back from another app), and hiding it said the focus was lost.
+        if (EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }))
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         emscripten_resume_main_loop();
     }
     return EM_FALSE;
