@@ -2,6 +2,22 @@
 from levelkit import *  # noqa: F401,F403
 
 
+def current(L, name, x, y, length, mounted=True, speed=0.9):
+    """A blinking live wire (centre x, y, upright) between two junction boxes: touching it or the
+    arm lying across it while it is on zaps. `mounted`: the top box hangs under furniture and the
+    bottom one stands on the floor (turned over); otherwise both are screwed to a wall."""
+    half = length / 2 + 0.6
+    L.prop(name + "BoxTop", "sprites/traps/electric_box.svg", x, y + half, order=1, layer="Hazards")
+    L.prop(name + "BoxBottom", "sprites/traps/electric_box.svg", x, y - half, order=1, layer="Hazards",
+           rot=180 if mounted else None)
+    return L.add(node(name, pos=(x, y), comps=[
+        {"type": "TrapGameEffect", "trap": "ACTIVECONTAC", "speed": speed}], children=[
+        node("Beam", tag="Player3", layer=HAZARD, rot=90, comps=[
+            sprite("sprites/traps/laser_beam.svg", "Hazards", 0, size=(length, 0.3)), box(length, 0.3, trigger=True),
+            catch_pose("LoseZapped")]),
+    ]))
+
+
 def lv1():
     """The drag: pull the hand straight to the cake and let go on it."""
     L = Level(1, "kitchen")
@@ -95,22 +111,18 @@ def lv6():
 
 
 def lv7():
-    """The blinking current under the shelf zaps: it runs right beside the way up round the shelf's
-    end, so the hand goes up close by the wall; behind the painting waits a safe."""
+    """The blinking current: one runs under the shelf beside the way up, another down the wall of
+    the gap at the shelf's end; the hand threads the gap between them and round the shelf's end.
+    Behind the painting waits a safe."""
     L = Level(7, "house")
-    L.wall("Shelf", 1.25, -1.5, 6.5, 0.5)
-    L.prop("BoxTop", "sprites/traps/electric_box.svg", -0.9, -2.35, order=1, layer="Hazards")
-    L.prop("BoxBottom", "sprites/traps/electric_box.svg", -0.9, -5.85, order=1, layer="Hazards", rot=180)
-    L.add(node("Current", pos=(-0.9, -4.1), comps=[
-        {"type": "TrapGameEffect", "trap": "ACTIVECONTAC", "speed": 0.9}], children=[
-        node("Beam", tag="Player3", layer=HAZARD, rot=90, comps=[
-            sprite("sprites/traps/laser_beam.svg", "Hazards", 0, size=(2.3, 0.3)), box(2.3, 0.3, trigger=True),
-            catch_pose("LoseZapped")]),
-    ]))
+    L.wall("Shelf", 1.05, -1.5, 6.9, 0.5)
+    current(L, "Current", -1.1, -4.1, 2.3)
+    # Screwed to the wall of the gap: its boxes sit on the wall, the live wire runs down between them.
+    current(L, "WallCurrent", -4.0, 0.4, 2.3, mounted=False)
     L.add(node("Safe", pos=(1.8, 2.8), active=False, comps=[sprite("sprites/bank/safe.svg", "Props", 1)]))
     L.prop("Nail", "sprites/common/hint_dot.svg", 1.8, 3.55, order=0)
     L.prop("Plant", "sprites/house/plant.svg", 3.6, -0.4, scale=0.8, order=1)
-    L.prop("Clock", "sprites/house/post.svg", -2.6, 3.8)
+    L.prop("Clock", "sprites/house/post.svg", -2.0, 3.8)
     L.target("sprites/common/painting_a.svg", 1.8, 2.8, size=1.3, marker_dy=1.25,
              effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True,
                      "objectShow": ["Safe"], "objectOff": ["Nail"], "skeletonShow": [], "skeletonOff": []})
@@ -150,20 +162,24 @@ def lv8():
 
 
 def lv9():
-    """A chain of bombs under the shelf: touch one and they all go. The key slides the door open."""
+    """A chain of bombs on the shelf: touch one and they all go. The short way round the shelf's
+    near end lays the arm over them; the far end is safe, past the knife in the wall. The key
+    slides the door open."""
     L = Level(9, "house")
-    L.wall("Shelf", 1.25, -0.5, 6.5, 0.5)
-    bombs = [(0.3, -2.4), (1.7, -3.6), (3.1, -2.4)]
+    L.wall("Shelf", 0.1, -0.5, 4.8, 0.5)
+    bombs = [(-1.65, 0.15), (-0.85, 0.15), (-1.25, 0.85)]
     for i, (x, y) in enumerate(bombs):
         others = [f"Bomb{j + 1}" for j in range(len(bombs)) if j != i]
         L.add(tagged(f"Bomb{i + 1}", "prefabs/traps/Bomb", x, y,
                      comps=[{"type": "BoomLv9", "bomTrum": others}]))
-    L.add(node("Door", pos=(3.4, 1.0), comps=[sprite("sprites/common/door.svg", "Props", 3)]))
-    L.add(node("DoorOpen", pos=(4.9, 1.0)))
-    L.prop("Treasure", "sprites/common/gold_bar.svg", 3.4, 0.6, order=1)
-    L.prop("Plant", "sprites/house/plant.svg", -3.7, 0.45, scale=0.8, order=1)
-    L.prop("Clock", "sprites/house/post.svg", -2.4, 4.2)
-    L.target("sprites/common/key.svg", 1.4, 2.2, marker_dy=0.9,
+    L.add(tagged("WallKnife", "prefabs/Knife", 4.4, -2.0, rot=180))
+    L.add(node("Door", pos=(-3.3, 3.6), comps=[sprite("sprites/common/door.svg", "Props", 3)]))
+    L.add(node("DoorOpen", pos=(-4.9, 3.6)))
+    L.prop("Treasure", "sprites/common/gold_bar.svg", -3.3, 3.2, order=1)
+    L.prop("Plant", "sprites/house/plant.svg", 0.3, 0.45, scale=0.8, order=1)
+    L.prop("Clock", "sprites/house/post.svg", 3.2, 4.4)
+    L.prop("Nail", "sprites/house/nail.svg", 1.0, 2.75, order=1)
+    L.target("sprites/common/key.svg", 1.0, 2.2, marker_dy=0.9,
              effect={"type": "TargetEffect", "target": "CHANGEPOS", "targetTrue": True,
                      "objChangePos": "Door", "winTargetPos": "DoorOpen"})
     return L
