@@ -209,7 +209,8 @@ def smoke(L, name, x, y, guarded, first, duration=1.3, scale=(1.0, 1.0)):
 
 def lv18():
     """The smoke: two lasers shut the ruby's case, and the smoke that puffs over them every few
-    seconds switches them off. Wait for the smoke, then reach in over the case's side."""
+    seconds switches them off. Wait for the smoke, then reach in through the gap in the lid,
+    down the chain from its hook."""
     L = Level(18, "museum")
     L.prop("Glass", ART + "case_glass.svg", 1.8, -2.6, order=0)
     L.wall("CaseLeft", 0.0, -2.6, 0.4, 3.4)
@@ -218,6 +219,9 @@ def lv18():
     L.prop("Chain", ART + "chain.svg", 1.7, 0.55, order=-1)
     L.wall("CaseRight", 3.6, -2.6, 0.4, 3.4)
     L.wall("CaseBase", 1.8, -4.3, 4.0, 0.4)
+    # The case's lid is open only under the hook: the hand comes down the chain, not in at a slant.
+    L.wall("LidLeft", 0.55, -1.05, 1.5, 0.3)
+    L.wall("LidRight", 3.3, -1.05, 1.0, 0.3)
     laser(L, "BeamTop", 3.3, -2.05, 2.9, rot=180, alarm=False)
     laser(L, "BeamLow", 3.3, -2.45, 2.9, rot=180, alarm=False)
     smoke(L, "Smoke", 1.8, -2.25, ["BeamTop", "BeamLow"], first=3.6, duration=5.6, scale=(1.45, 0.9))
