@@ -349,6 +349,49 @@ std::string DifficultyReport(const std::vector<DifficultyFigures>& levels) {
     return out;
 }
 
+std::vector<std::string> DifficultyGoalsMissed(const std::vector<DifficultyFigures>& levels) {
+    std::vector<std::string> missed;
+    int timed = 0, late = 0, lateNear = 0;
+    for (auto& f : levels) {
+        timed += f.timed() ? 1 : 0;
+        if (f.level >= 11) late++, lateNear += f.nearRoute() ? 1 : 0;
+        bool finale = f.level >= 10 && f.level % 10 == 0;
+        if (finale && f.routesTried > 0 && float(f.routesWon) > kFinaleShareAllowed * float(f.routesTried))
+            missed.push_back("level " + std::to_string(f.level) + " closes a chapter but random routes won " +
+                             std::to_string(f.routesWon) + " of " + std::to_string(f.routesTried) +
+                             Format(" (at most %.0f %%)", 100.0 * kFinaleShareAllowed));
+    }
+    // The timed count is judged over the whole game only.
+    if (levels.size() >= 80 && timed < kTimedLevelsWanted)
+        missed.push_back(std::to_string(timed) + " levels need timing (at least " +
+                         std::to_string(kTimedLevelsWanted) + ")");
+    if (late > 0 && 2 * lateNear <= late)
+        missed.push_back("from level 11 on only " + std::to_string(lateNear) + " of " + std::to_string(late) +
+                         " levels have a hazard on or beside the hint path (most should)");
+    return missed;
+}
+
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    if (want == got) return "";
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
+    };
+    std::vector<std::string> w = lines(want), g = lines(got);
+    for (size_t i = 0; i < std::max(w.size(), g.size()); ++i) {
+        std::string lw = i < w.size() ? w[i] : "(end)", lg = i < g.size() ? g[i] : "(end)";
+        if (lw != lg) return "line " + std::to_string(i + 1) + ": want \"" + lw + "\", got \"" + lg + "\"";
+    }
+    return "the line ends differ";
+}
+
 std::string DifficultyPlot(const std::vector<DifficultyFigures>& levels) {
     const double W = 900, H = 340, left = 50, right = 50, top = 30, bottom = 60;
     const double pw = W - left - right, ph = H - top - bottom;

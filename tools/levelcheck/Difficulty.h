@@ -69,6 +69,18 @@ std::string DifficultyLine(const DifficultyFigures& f);
 
 /// The per-level lines, the table by chapter and the totals, as printed and as checked in.
 std::string DifficultyReport(const std::vector<DifficultyFigures>& levels);
+/// What the levels must reach as a set: at least 30 need timing, from level 11 on most have a
+/// hazard on or beside the hint path, and random routes rarely win a chapter finale (10, 20 … 80).
+/// One line per goal missed (empty when all are met); a goal whose levels were not measured is not
+/// judged.
+std::vector<std::string> DifficultyGoalsMissed(const std::vector<DifficultyFigures>& levels);
+constexpr int kTimedLevelsWanted = 30;
+/// At most this share of random routes may win a chapter finale.
+constexpr float kFinaleShareAllowed = 0.1f;
+
+/// Where two reports first differ: "line N: want … / got …" (empty when they are the same).
+std::string FirstDifference(const std::string& want, const std::string& got);
+
 /// The curve as an SVG picture: random wins per level as bars, the timing window as a line.
 std::string DifficultyPlot(const std::vector<DifficultyFigures>& levels);
 

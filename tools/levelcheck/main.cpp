@@ -11,11 +11,14 @@
 //   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is;
 //                                     --try too); without it the hint path is played set off at
 //                                     once and after 3 s
-//   levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [N …]
+//   levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [--expect FILE] [N …]
 //                                     play R (40) seeded random routes and sweep the hint path over
 //                                     start delays 0, 0.7 … 5.6 s on each level; print how often
 //                                     each won and a table by chapter, and write them (and the
-//                                     curve as a picture) to the files given
+//                                     curve as a picture) to the files given; fail when the levels
+//                                     miss a goal of the set (at least 30 timed, hazards beside
+//                                     most routes from level 11 on, finales rarely won at random)
+//                                     or the report differs from FILE (the checked-in one)
 //   levelcheck --sweep [N …]          play the hint path set off after 0, 0.7 … 5.6 s and after the
 //                                     game bot's starts (3, 3.4, 3.8, 8 and 8.8 s) and print W or L
 //                                     for each (tuning a timed level)
@@ -322,9 +325,10 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 // Random routes and the timing sweep on each level; the per-level lines as they come, then the
-// table (and the files asked for).
-int Difficulty(const std::vector<int>& levels, int routes, const std::string& report,
-               const std::string& plot) {
+// table (and the files asked for). Fails when a goal of the set is missed, or when `expect` (the
+// checked-in report) no longer says what the levels do.
+int Difficulty(const std::vector<int>& levels, int routes, const std::string& report, const std::string& plot,
+               const std::string& expect) {
     std::vector<DifficultyFigures> all;
     for (int n : levels) {
         all.push_back(MeasureDifficulty(n, routes));
@@ -335,8 +339,24 @@ int Difficulty(const std::vector<int>& levels, int routes, const std::string& re
     std::string text = DifficultyReport(all);
     std::printf("%s", text.substr(text.find("\n\n") + 1).c_str());
     bool ok = true;
+    for (auto& line : DifficultyGoalsMissed(all)) {
+        std::printf("goal missed: %s\n", line.c_str());
+        ok = false;
+    }
     if (!report.empty()) ok &= WriteText(report, text);
     if (!plot.empty()) ok &= WriteText(plot, DifficultyPlot(all));
+    if (!expect.empty()) {
+        std::ifstream f(expect, std::ios::binary);
+        std::stringstream want;
+        want << f.rdbuf();
+        std::string diff = !f ? "cannot read it" : FirstDifference(want.str(), text);
+        if (!diff.empty()) {
+            std::printf("%s: out of date (%s); rewrite it and its plot with levelcheck --difficulty --report "
+                        "docs/difficulty.md --plot docs/difficulty.svg\n",
+                        expect.c_str(), diff.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }
 
@@ -369,7 +389,7 @@ int Sweep(const std::vector<int>& levels) {
 int main(int argc, char** argv) {
     std::vector<int> levels;
     std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions";
-    std::string report, plot;
+    std::string report, plot, expect;
     int record = 0, tryLevel = 0, routes = 40;
     bool difficulty = false, sweep = false;
     std::string tryRoute;
@@ -397,13 +417,16 @@ int main(int argc, char** argv) {
             report = argv[++i];
         else if (a == "--plot" && i + 1 < argc)
             plot = argv[++i];
+        else if (a == "--expect" && i + 1 < argc)
+            expect = argv[++i];
         else if (std::atoi(a.c_str()) > 0)
             levels.push_back(std::atoi(a.c_str()));
         else {
             std::fprintf(
                 stderr,
                 "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n"
-                "       levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [N ...]\n"
+                "       levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [--expect "
+                "FILE] [N ...]\n"
                 "       levelcheck --sweep [N ...]\n");
             return 2;
         }
@@ -417,7 +440,7 @@ int main(int argc, char** argv) {
                      Resources::FullPath("Level").c_str());
         return 1;
     }
-    if (difficulty) return Difficulty(levels, routes, report, plot);
+    if (difficulty) return Difficulty(levels, routes, report, plot, expect);
     if (sweep) return Sweep(levels);
     if (!shots.empty()) fs::create_directories(shots);
     ErrorCatcher errors;

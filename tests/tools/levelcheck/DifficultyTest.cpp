@@ -78,6 +78,45 @@ TEST(Difficulty, TheReportCountsTimedLevelsAndHazardsByTheRouteByChapter) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
+TEST(Difficulty, TheGoalsOfTheSetNameWhatIsMissed) {
+    // 80 levels: every other one timed (40), a hazard beside the route on all but level 15, no
+    // finale won at random.
+    std::vector<DifficultyFigures> f(80);
+    for (int i = 0; i < 80; ++i)
+        f[i] = {i + 1, 0, 40, i % 2 ? kSweepCount : 4, kSweepCount, i + 1 == 15 ? 3.0f : 0.5f};
+    EXPECT_TRUE(DifficultyGoalsMissed(f).empty());
+
+    f[19].routesWon = 4; // 10 % of a finale's random routes: still rare
+    EXPECT_TRUE(DifficultyGoalsMissed(f).empty());
+    f[19].routesWon = 5;
+    f[25].routesWon = 30; // not a finale: any share
+    auto missed = DifficultyGoalsMissed(f);
+    ASSERT_EQ(missed.size(), 1u);
+    EXPECT_EQ(missed[0], "level 20 closes a chapter but random routes won 5 of 40 (at most 10 %)");
+    f[19].routesWon = 0;
+
+    for (int i = 0; i < 80; i += 4)
+        f[i].sweepWon = kSweepCount; // 20 timed levels left
+    for (int i = 10; i < 50; ++i)
+        f[i].hazardGap = 2.0f; // 30 of 70 near the route
+    missed = DifficultyGoalsMissed(f);
+    ASSERT_EQ(missed.size(), 2u);
+    EXPECT_EQ(missed[0], "20 levels need timing (at least 30)");
+    EXPECT_EQ(missed[1],
+              "from level 11 on only 30 of 70 levels have a hazard on or beside the hint path (most should)");
+
+    // A few levels measured alone are not held to the count of timed levels.
+    std::vector<DifficultyFigures> some(f.begin(), f.begin() + 5);
+    EXPECT_TRUE(DifficultyGoalsMissed(some).empty());
+}
+
+TEST(Difficulty, FirstDifferenceNamesTheLine) {
+    EXPECT_EQ(FirstDifference("a\nb\n", "a\nb\n"), "");
+    EXPECT_EQ(FirstDifference("a\nb\nc\n", "a\nB\nc\n"), "line 2: want \"b\", got \"B\"");
+    EXPECT_EQ(FirstDifference("a\nb\n", "a\n"), "line 2: want \"b\", got \"(end)\"");
+    EXPECT_EQ(FirstDifference("a\n", "a"), "the line ends differ");
+}
+
 TEST(Difficulty, PathToBoxDistance) {
     struct Case {
         std::vector<float> xy;
