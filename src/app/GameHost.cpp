@@ -163,6 +163,10 @@ Window::Options GameHost::WindowOptions() const {
     Window::Options wo;
     wo.iconFile = Resources::FullPath("icon.svg");
     wo.fullscreen = options_.fullscreen || Settings::GetBool("window.fullscreen", false);
+    const std::string driver = Settings::GetString("render.driver", "auto");
+    if (!Window::ParseRendererChoice(driver, wo.renderer))
+        Log::Warning("Settings: render.driver is \"" + driver +
+                     "\"; expected auto, software or accelerated (auto is used)");
     if (options_.sizeGiven) {
         wo.width = options_.width;
         wo.height = options_.height;

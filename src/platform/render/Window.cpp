@@ -3,8 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/core/Log.h"
@@ -25,6 +28,38 @@ constexpr float kAspect = 9.0f / 16.0f;
 void Window::Register() {
     previous_ = g_current;
     g_current = this;
+}
+
+bool Window::ParseRendererChoice(const std::string& text, RendererChoice& out) {
+    std::string t;
+    for (char c : text)
+        t += char(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "auto")
+        out = RendererChoice::Auto;
+    else if (t == "software")
+        out = RendererChoice::Software;
+    else if (t == "accelerated")
+        out = RendererChoice::Accelerated;
+    else
+        return false;
+    return true;
+}
+
+bool Window::HasGraphicsDevice(const std::string& devRoot) {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    if (const char* s = std::getenv("LIBGL_ALWAYS_SOFTWARE"); s && *s && std::strcmp(s, "0") != 0)
+        return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(devRoot) / "dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return fs::exists(fs::path(devRoot) / "nvidiactl", ec);
+#else
+    (void)devRoot;
+    return true;
+#endif
 }
 
 std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
@@ -52,9 +87,17 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     w->windowedW_ = std::max(1, width);
     w->windowedH_ = std::max(1, height);
     if (!o.iconFile.empty()) w->SetIcon(o.iconFile);
-    Uint32 rflags =
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    const bool software =
+        o.renderer == RendererChoice::Software ||
+        (o.renderer == RendererChoice::Auto && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !HasGraphicsDevice());
+    if (software) {
+        // Else SDL opens a hidden OpenGL window to decide how a software frame reaches the screen.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        Uint32 rflags =
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    }
     if (!w->renderer_)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_)
@@ -62,7 +105,10 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
-        Log::Info(std::string("renderer: ") + info.name);
+        Log::Info(std::string("renderer: ") + info.name +
+                  (software && o.renderer == RendererChoice::Auto
+                       ? " (no graphics device; setting render.driver=accelerated uses OpenGL)"
+                       : ""));
         w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     w->Register();

@@ -20,6 +20,17 @@ namespace lq {
 /// Screen and render targets use it. Main thread only.
 class Window {
   public:
+    /// Which SDL renderer a window draws with. Auto takes the GPU's (OpenGL) when the machine has
+    /// a graphics device and SDL's software renderer when it has none: there, OpenGL would be a
+    /// rasteriser on the CPU that costs several times as much per frame and loads a compiler at
+    /// start. SDL_RENDER_DRIVER in the environment decides instead of Auto.
+    enum class RendererChoice { Auto, Software, Accelerated };
+    /// "auto", "software" or "accelerated" (any case); false for anything else.
+    static bool ParseRendererChoice(const std::string& text, RendererChoice& out);
+    /// Whether this machine has a device a GPU driver could draw with (Linux: a DRM node under
+    /// `devRoot`/dri or an NVIDIA device node; elsewhere always). LIBGL_ALWAYS_SOFTWARE says no.
+    static bool HasGraphicsDevice(const std::string& devRoot = "/dev");
+
     struct Options {
         int width = 540;
         int height = 960;
@@ -27,6 +38,7 @@ class Window {
         bool fullscreen = false;
         bool resizable = true;
         bool vsync = true;
+        RendererChoice renderer = RendererChoice::Auto;
         /// Ignore width/height: the largest 9:16 window that fits the display's usable area (the
         /// screen less panels and docks), with room for the window's frame.
         bool fitToDisplay = false;
@@ -36,7 +48,7 @@ class Window {
     /// The largest 9:16 size (width, height) that fits inside `area` with `margin` (0..1) left free.
     static std::pair<int, int> FitPortrait(int areaWidth, int areaHeight, float margin = 0.08f);
 
-    /// Opens a real window (hardware renderer where available, software otherwise). Null with
+    /// Opens a real window (see RendererChoice; software when the GPU's renderer fails). Null with
     /// `error` set when SDL cannot open one.
     static std::unique_ptr<Window> Create(const Options& options, std::string* error = nullptr);
     static std::unique_ptr<Window> Create() { return Create(Options{}); }

@@ -36,6 +36,7 @@ namespace lq {
 /// | links.homepage               | the game's own page             | page the rate and store links open                       |
 /// | window.width, window.height  | fitted to the screen            | size of the window (kept by the game on exit)            |
 /// | window.fullscreen            | false                           | start full screen (kept by the game on F11/Alt+Enter)    |
+/// | render.driver                | auto                            | software, accelerated (OpenGL) or auto: the GPU's if any |
 // clang-format on
 class Settings {
   public:

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
@@ -104,4 +109,64 @@ TEST(RealWindow, TheFirstWindowIsTheLargestPortraitThatFitsTheScreen) {
         EXPECT_LE(w, c.w);
         EXPECT_LE(h, c.h);
     }
+}
+
+// Auto draws with the GPU only on a machine that has one: a driver needs a DRM node (or NVIDIA's
+// own device); Mesa told to stay in software has none to use.
+TEST(RealWindow, AGraphicsDeviceIsADrmNodeOrNvidiasDevice) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lq-dev-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<std::string> nodes;
+        bool device;
+    } const cases[] = {
+        {{}, false},
+        {{"dri/"}, false},
+        {{"dri/by-path/"}, false}, // links to nodes, not a node
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidiactl"}, true},
+    };
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        std::string listed;
+        for (const auto& n : c.nodes) {
+            listed += n + " ";
+            if (n.back() == '/')
+                fs::create_directories(root / n);
+            else {
+                fs::create_directories((root / n).parent_path());
+                std::ofstream(root / n).put('\0');
+            }
+        }
+        EXPECT_EQ(Window::HasGraphicsDevice(root.string()), c.device) << listed;
+    }
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EXPECT_FALSE(Window::HasGraphicsDevice(root.string())) << "Mesa kept in software";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "0", 1);
+    EXPECT_TRUE(Window::HasGraphicsDevice(root.string()));
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    fs::remove_all(root);
+
+    Window::RendererChoice choice = Window::RendererChoice::Auto;
+    EXPECT_TRUE(Window::ParseRendererChoice("Software", choice));
+    EXPECT_EQ(choice, Window::RendererChoice::Software);
+    EXPECT_TRUE(Window::ParseRendererChoice("accelerated", choice));
+    EXPECT_EQ(choice, Window::RendererChoice::Accelerated);
+    EXPECT_FALSE(Window::ParseRendererChoice("opengl", choice));
+    EXPECT_EQ(choice, Window::RendererChoice::Accelerated) << "a rejected name changes nothing";
+}
+
+TEST(RealWindow, TheSoftwareRendererDrawsIntoTheWindowsOwnSurface) {
+    Window::Options o;
+    o.renderer = Window::RendererChoice::Software;
+    std::string err;
+    auto window = Window::Create(o, &err);
+    if (!window) GTEST_SKIP() << "no video driver here: " << err;
+    ASSERT_NE(window->softwareTarget(), nullptr) << "the game's own blitter draws the window";
+    window->BeginFrame(false);
+    window->Present();
+    EXPECT_EQ(window->frameCount(), 1u);
 }
