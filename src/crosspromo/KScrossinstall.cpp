@@ -112,7 +112,17 @@ void KScrossinstall::Start() {
         VideoCache::RemoveStaleTemporaries(swept);
     }
 
-    VideoModule(); // loads beside the game; the first catalogue or show needs it
+    // The video module (libav and its codecs, some 35 libraries and 14 MB) is not loaded during
+    // the start: a new catalogue loads it beside the game when it arrives, and promotions an
+    // earlier run stored are shown at a level's end at the earliest, so theirs loads a second in.
+    if (CrossAdsTotal() > 0) {
+        Ref<KScrossinstall> self(this);
+        Delay(
+            [self] {
+                if (KScrossinstall* k = self) k->VideoModule();
+            },
+            1.0f);
+    }
 
     VideoPlayer* player = GetComponent<VideoPlayer>();
     if (!player) player = gameObject()->AddComponent<VideoPlayer>();
@@ -432,9 +442,10 @@ void KScrossinstall::ShowCrossAds(RectTransform* containter, float delay) {
     screen->transform()->SetLocalPosition({0, 0, 0});
     view->gameObject()->SetActive(true);
 
+    const int total = CrossAdsTotal();
+    if (total == 0) return;
     const bool videos = ShowsVideos();
     std::vector<std::pair<AdsInfor, int>> candidates;
-    const int total = CrossAdsTotal();
     for (int i = 0; i < total; ++i)
         if (std::optional<AdsInfor> info = AdsInfo_Load(i);
             info && AppFolders::FileExists(MediaPath(*info, videos)))
