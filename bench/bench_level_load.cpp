@@ -5,15 +5,20 @@
 // loads a level straight away (the level list, a replay): load plus the frame that first draws it.
 // "First visit" starts from an empty raster cache (the first iteration rasterises every level's
 // art), "revisit" runs the levels again. Also counted: SVG rasterisations left to the main thread.
+// `--window` plays in a real 540×960 window (a DISPLAY, e.g. under xvfb-run) with the renderer the
+// game picks there, so every frame's time includes presenting it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameHost.h"
@@ -28,6 +33,7 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr float kStep = 1.0f / 60.0f;
+bool g_window = false;
 
 double TimedMs(const std::function<void()>& f) {
     auto t0 = std::chrono::steady_clock::now();
@@ -40,7 +46,12 @@ struct Game {
     Game() {
         Log::SetQuiet(true);
         Options o;
-        o.headless = true;
+        o.headless = !g_window;
+        if (g_window) {
+            o.width = 540;
+            o.height = 960;
+            o.sizeGiven = true;
+        }
         o.fresh = true;
         o.dataDir = "/tmp/lq-bench-level-load";
         host = std::make_unique<GameHost>(o);
@@ -136,4 +147,23 @@ BENCHMARK(BM_PreparedFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_PreparedRevisit)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpreparedFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpreparedRevisit)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0)
+            g_window = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (g_window && !std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_level_load: --window needs a DISPLAY (run it under xvfb-run)\n");
+        return 2;
+    }
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
+    std::printf("level changes %s\n", g_window ? "in a 540x960 window" : "headless, every frame drawn");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Start-up of the whole program, measured from outside: the headless game from exec to the first
 // frames of level 1, against the smallest SDL2 program that loads one SVG and draws one frame, run
-// the same number of times in the same run. With a DISPLAY the windowed starts are measured too.
+// the same number of times in the same run. With a DISPLAY the windowed starts are measured too,
+// in a 540×960 window each.
 // Prints medians of wall time, CPU time and peak RSS, and their ratios to the baseline and budgets.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -103,9 +104,18 @@ int main(int argc, char** argv) {
             unsetenv("SDL_VIDEODRIVER");
         else
             setenv("SDL_VIDEODRIVER", video.c_str(), 1);
-        Run win = Median({LQ_GAME_BIN, "--data-dir", data, "--quit-after-frames", "2"}, times);
+        // The same 540×960 window for both. The game picks its renderer as it would for a player
+        // (on a machine without a graphics device, SDL's software renderer); the baseline takes
+        // SDL's default (OpenGL, wherever it comes from). The game on OpenGL is shown beside.
+        const std::vector<std::string> window = {LQ_GAME_BIN, "--data-dir",          data, "--size",
+                                                 "540x960",   "--quit-after-frames", "2"};
+        Run win = Median(window, times);
         Run winBase = Median({LQ_MINIMAL_BIN, svg}, times);
+        std::vector<std::string> gl = window;
+        gl.insert(gl.end(), {"--set", "render.driver=accelerated"});
+        Run winGl = Median(gl, times);
         Report("window", win, winBase, "≤ 1.5×");
+        Report("window GL", winGl, winBase, "none, OpenGL forced");
     } else {
         std::printf("window    (no DISPLAY: run under xvfb-run for the windowed start)\n");
     }
