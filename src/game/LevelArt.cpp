@@ -5,12 +5,24 @@
 
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/Templates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace lq {
+
+namespace {
+Resources::Keeper& Prepared() {
+    static auto* k = new Resources::Keeper(); // never destroyed: exit order cannot matter
+    return *k;
+}
+} // namespace
+
+void ReleasePreparedLevelArt() {
+    Prepared().Release();
+}
 
 void PrepareLevelArt(const std::string& templatePath, Transform* levelParent) {
     std::vector<Camera*> cameras = Camera::allCameras();
@@ -26,7 +38,10 @@ void PrepareLevelArt(const std::string& templatePath, Transform* levelParent) {
         t->SetRotation(levelParent->rotation());
         t->SetLocalScale(levelParent->lossyScale());
     }
+    Prepared().Release();
+    Prepared().Record();
     GameObject* level = Templates::Instantiate(templatePath, holder->transform());
+    Prepared().Stop();
 
     std::set<Sprite::RasterRequest> requests;
     // What DrawSprite will ask of `sprite` at transform `m` for every camera that draws `r`.

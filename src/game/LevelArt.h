@@ -11,6 +11,10 @@ class Transform;
 /// again and a worker thread rasterises whatever the raster cache lacks. Loading the level then
 /// reads pixels from the cache instead of rasterising in the frame that first draws it. Main thread
 /// only; a template that does not build prepares nothing (its load reports the fault).
+/// The templates and assets the copy used stay cached until ReleasePreparedLevelArt, so the unload
+/// of the level before it does not drop what the load is about to read again.
 void PrepareLevelArt(const std::string& templatePath, Transform* levelParent);
+/// Called once the next level is built (it holds what it uses now) or when it is not going to be.
+void ReleasePreparedLevelArt();
 
 } // namespace lq

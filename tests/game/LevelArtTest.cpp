@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "game/ShellHarness.h"
+#include "platform/core/Resources.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
@@ -85,6 +86,21 @@ TEST_F(LevelArt, APreparedLevelDrawsWithoutRasterising) {
     h.gc()->LoadLevel(6);
     h.Frames(2);
     EXPECT_GT(Sprite::drawTimeRasterisations(), drawn);
+}
+
+TEST_F(LevelArt, WhatThePreparedLevelUsesOutlivesTheUnloadBeforeItAndNoLonger) {
+    h.gc()->PrepareLevel(5);
+    h.Frame();
+    std::weak_ptr<Sprite> cake = Resources::Load<Sprite>("sprites/common/cake.svg");
+    ASSERT_FALSE(cake.expired()) << "kept since the preparation";
+    h.gc()->LoadLevel(5);
+    h.Frames(2);
+    EXPECT_EQ(Resources::Load<Sprite>("sprites/common/cake.svg"), cake.lock()) << "not loaded again";
+
+    h.gc()->LoadLevel(4);
+    h.Frames(2);
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(cake.expired()) << "nothing keeps it once a level without it is built";
 }
 
 TEST_F(LevelArt, AWinPreparesTheNextLevelAndAMissingOneNothing) {

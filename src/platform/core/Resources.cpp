@@ -27,7 +27,21 @@ State& TheState() {
     static State s;
     return s;
 }
+Resources::Keeper* g_recording = nullptr;
 } // namespace
+
+void Resources::Keeper::Record() {
+    g_recording = this;
+}
+void Resources::Keeper::Stop() {
+    if (g_recording == this) g_recording = nullptr;
+}
+void Resources::Keeper::Release() {
+    kept_.clear();
+}
+Resources::Keeper::~Keeper() {
+    Stop();
+}
 
 void Resources::SetRoot(const std::string& dir) {
     TheState().root = dir;
@@ -118,7 +132,10 @@ bool Resources::Exists(const std::string& p) {
 std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& path, std::string* error) {
     auto& s = TheState();
     auto it = s.json.find(path);
-    if (it != s.json.end()) return it->second;
+    if (it != s.json.end()) {
+        if (g_recording) g_recording->kept_.push_back(it->second);
+        return it->second;
+    }
     std::string file = FullPath(path + ".json");
     if (!std::filesystem::is_regular_file(file)) {
         if (error) *error = "missing template " + path + " (" + file + ")";
@@ -135,6 +152,7 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
     }
     auto ptr = std::make_shared<const nlohmann::json>(std::move(j));
     s.json[path] = ptr;
+    if (g_recording) g_recording->kept_.push_back(ptr);
     return ptr;
 }
 
@@ -159,7 +177,10 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::str
     auto& s = TheState();
     auto key = std::make_pair(type, path);
     auto it = s.assets.find(key);
-    if (it != s.assets.end()) return it->second;
+    if (it != s.assets.end()) {
+        if (g_recording) g_recording->kept_.push_back(it->second);
+        return it->second;
+    }
     auto l = s.loaders.find(type);
     if (l == s.loaders.end()) {
         if (error) *error = std::string("no loader for asset type of ") + path;
@@ -173,6 +194,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::str
     }
     a->path = path;
     s.assets[key] = a;
+    if (g_recording) g_recording->kept_.push_back(a);
     return a;
 }
 

@@ -63,6 +63,22 @@ class Resources {
     }
     /// Drops cached assets and templates that nothing references any more.
     static void UnloadUnusedAssets();
+    /// Everything handed out while a Keeper is recording stays cached for as long as the Keeper
+    /// lives, whatever UnloadUnusedAssets is called in between: a level built out of sight to
+    /// prepare its art keeps the templates and assets its real load will ask for a moment later.
+    /// One records at a time (main thread).
+    class Keeper {
+      public:
+        void Record(); ///< starts recording (what it kept before stays kept)
+        void Stop();
+        void Release(); ///< lets go of everything kept
+        size_t size() const { return kept_.size(); }
+        ~Keeper();
+
+      private:
+        friend class Resources;
+        std::vector<std::shared_ptr<const void>> kept_;
+    };
     static size_t CachedAssetCount();
 };
 
