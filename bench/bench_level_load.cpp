@@ -4,7 +4,9 @@
 // change counts (the one that starts the preparation, the load's, the three after it). "Unprepared"
 // loads a level straight away (the level list, a replay): load plus the frame that first draws it.
 // "First visit" starts from an empty raster cache (the first iteration rasterises every level's
-// art), "revisit" runs the levels again. Also counted: SVG rasterisations left to the main thread.
+// art), "revisit" runs the levels again. Each figure is given as wall time and as the main
+// thread's CPU time (what the frame costs when no other program wants the cores). Also counted: SVG
+// rasterisations left to the main thread.
 // `--window` plays in a real 540×960 window (a DISPLAY, e.g. under xvfb-run) with the renderer the
 // game picks there, so every frame's time includes presenting it.
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,10 +38,30 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr float kStep = 1.0f / 60.0f;
 bool g_window = false;
 
-double TimedMs(const std::function<void()>& f) {
+// A frame's wall time and the main thread's CPU time in it: on a machine shared with other work
+// the wall time includes waiting for a core, the CPU time does not.
+struct Cost {
+    double wall = 0, cpu = 0;
+    void Max(const Cost& o) {
+        wall = std::max(wall, o.wall);
+        cpu = std::max(cpu, o.cpu);
+    }
+};
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Cost Timed(const std::function<void()>& f) {
+    const double c0 = ThreadCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Cost c;
+    c.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    c.cpu = ThreadCpuMs() - c0;
+    return c;
 }
 
 struct Game {
@@ -61,29 +84,29 @@ struct Game {
         host->Frame(kStep);
     }
     // Worst frame of loading `level` straight away: the load and the frame that first draws it.
-    double Load(int level) {
-        double ms = TimedMs([&] {
+    Cost Load(int level) {
+        Cost c = Timed([&] {
             GameController::instance->LoadLevel(level);
             host->Frame(kStep);
         });
         for (int i = 0; i < 3; ++i)
             host->Frame(kStep); // the previous level's unload lands
-        return ms;
+        return c;
     }
     // Worst frame of a change to `level` with its art prepared first (the worker's time behind
     // the popup is not a frame of the game's).
-    double PreparedChange(int level) {
-        double worst = TimedMs([&] {
+    Cost PreparedChange(int level) {
+        Cost worst = Timed([&] {
             GameController::instance->PrepareLevel(level);
             host->Frame(kStep);
         });
         Sprite::WaitForPreparedRasters();
-        worst = std::max(worst, TimedMs([&] {
-                             GameController::instance->LoadLevel(level);
-                             host->Frame(kStep);
-                         }));
+        worst.Max(Timed([&] {
+            GameController::instance->LoadLevel(level);
+            host->Frame(kStep);
+        }));
         for (int i = 0; i < 3; ++i)
-            worst = std::max(worst, TimedMs([&] { host->Frame(kStep); }));
+            worst.Max(Timed([&] { host->Frame(kStep); }));
         return worst;
     }
 };
@@ -105,16 +128,18 @@ void Sweep(benchmark::State& state, bool prepared) {
         return;
     }
     const int last = LastShippedLevel();
-    double worst = 0, sum = 0;
-    int worstLevel = 0;
+    double worst = 0, sum = 0, worstCpu = 0, sumCpu = 0;
+    int worstLevel = 0, worstCpuLevel = 0;
     uint64_t rasterised = 0;
     for (auto _ : state) {
-        worst = sum = 0;
+        worst = sum = worstCpu = sumCpu = 0;
         const uint64_t before = Sprite::drawTimeRasterisations();
         for (int level = 1; level <= last; ++level) {
-            double ms = prepared ? g.PreparedChange(level) : g.Load(level);
-            sum += ms;
-            if (ms > worst) worst = ms, worstLevel = level;
+            Cost c = prepared ? g.PreparedChange(level) : g.Load(level);
+            sum += c.wall;
+            sumCpu += c.cpu;
+            if (c.wall > worst) worst = c.wall, worstLevel = level;
+            if (c.cpu > worstCpu) worstCpu = c.cpu, worstCpuLevel = level;
         }
         rasterised = Sprite::drawTimeRasterisations() - before;
         state.SetIterationTime(sum / 1000.0);
@@ -123,6 +148,10 @@ void Sweep(benchmark::State& state, bool prepared) {
     state.counters["worst_level"] = worstLevel;
     state.counters["mean_ms"] = last ? sum / last : 0;
     state.counters["worst_ratio_to_16.67ms"] = worst / kBudgetMs;
+    state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["worst_cpu_level"] = worstCpuLevel;
+    state.counters["mean_cpu_ms"] = last ? sumCpu / last : 0;
+    state.counters["worst_cpu_ratio"] = worstCpu / kBudgetMs;
     state.counters["rasterised_while_drawing"] = double(rasterised);
 }
 
