@@ -176,6 +176,7 @@ Window::Options GameHost::WindowOptions() const {
     wo.width = Settings::GetInt("window.width", 0);
     wo.height = Settings::GetInt("window.height", 0);
     wo.fitToDisplay = wo.width < 90 || wo.height < 160;
+    wo.shrinkToDisplay = true;
     return wo;
 }
 
@@ -208,22 +209,14 @@ void GameHost::ToggleFullscreen() {
 
 void GameHost::SaveWindowSettings() {
     if (!window_ || settingsFile_.empty()) return;
-    nlohmann::json doc = nlohmann::json::object();
-    if (auto bytes = AppFolders::ReadFile(settingsFile_); bytes && !bytes->empty()) {
-        doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-        if (!doc.is_object()) {
-            Log::Warning("Settings: " + settingsFile_ +
-                         " is not a JSON object; the window's size is not kept");
-            return;
-        }
-    }
-    doc["window.fullscreen"] = window_->fullscreen();
+    nlohmann::json window = nlohmann::json::object();
+    window["window.fullscreen"] = window_->fullscreen();
     if (!window_->headless()) {
         auto [w, h] = window_->windowedSize();
-        doc["window.width"] = w;
-        doc["window.height"] = h;
+        window["window.width"] = w;
+        window["window.height"] = h;
     }
-    AppFolders::WriteFileAtomic(settingsFile_, doc.dump(2) + "\n");
+    Settings::MergeIntoFile(settingsFile_, window);
 }
 
 void GameHost::TearDownScene() {

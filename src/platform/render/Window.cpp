@@ -76,8 +76,15 @@ std::unique_ptr<Window> Window::Create(const Options& o, std::string* error) {
     }
     int width = o.width, height = o.height;
     SDL_Rect usable;
-    if (o.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        std::tie(width, height) = FitPortrait(usable.w, usable.h);
+    if ((o.fitToDisplay || o.shrinkToDisplay) && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        if (o.fitToDisplay) {
+            std::tie(width, height) = FitPortrait(usable.w, usable.h);
+        } else if (width > usable.w || height > usable.h) {
+            const double scale = std::min(double(usable.w) / width, double(usable.h) / height);
+            width = std::max(1, int(width * scale));
+            height = std::max(1, int(height * scale));
+        }
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -42,6 +42,9 @@ class Window {
         /// Ignore width/height: the largest 9:16 window that fits the display's usable area (the
         /// screen less panels and docks), with room for the window's frame.
         bool fitToDisplay = false;
+        /// A width/height larger than the display's usable area is scaled down to fit it, keeping
+        /// its shape (a size kept from a larger screen).
+        bool shrinkToDisplay = false;
         /// Picture file (SVG or PNG) shown as the window's icon; empty: none.
         std::string iconFile;
     };

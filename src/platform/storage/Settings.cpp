@@ -3,13 +3,16 @@
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
+#include "platform/storage/AppFolders.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -24,6 +27,7 @@ constexpr std::size_t kMaxSettingsBytes = 256 * 1024;
 struct SettingsState {
     std::mutex mutex;
     std::map<std::string, std::string> values;
+    std::map<std::string, std::string> fromFile; // key -> the settings file its value came from
     std::set<std::string> reported;
 };
 SettingsState& State() {
@@ -41,11 +45,72 @@ std::optional<std::string> Lookup(const std::string& key) {
 
 void ReportBad(const std::string& key, const std::string& value, const char* want, const std::string& def) {
     auto& s = State();
+    std::string where;
     {
         std::lock_guard lock(s.mutex);
         if (!s.reported.insert(key).second) return;
+        if (auto it = s.fromFile.find(key); it != s.fromFile.end()) where = " in " + it->second;
     }
-    Log::Error("Setting " + key + ": '" + value + "' is not " + want + "; using " + def);
+    Log::Error("Setting " + key + where + ": '" + value + "' is not " + want + "; using " + def);
+}
+
+bool IsSettingValue(const nlohmann::json& v) {
+    return v.is_string() || v.is_number() || v.is_boolean();
+}
+
+std::string TypeName(const nlohmann::json& v) {
+    switch (v.type()) {
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::boolean:
+        return "true or false";
+    case nlohmann::json::value_t::null:
+        return "null";
+    default:
+        return v.is_number() ? "a number" : v.type_name();
+    }
+}
+
+// What a settings file holds: the members that are settings, and what kept the rest out.
+struct FileContents {
+    bool exists = false;
+    std::string unreadable; // why a file that is there cannot be read at all
+    std::string fault;      // why the file as a whole is not an object of settings
+    nlohmann::json members = nlohmann::json::object();
+    std::vector<std::string> skipped; // members that are not a string, number or boolean
+};
+
+FileContents ReadSettingsFile(const std::string& path) {
+    FileContents c;
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return c;
+    c.exists = true;
+    if (!std::filesystem::is_regular_file(status)) {
+        c.unreadable = "not a file";
+        return c;
+    }
+    if (std::ifstream probe(path, std::ios::binary); !probe) {
+        c.unreadable = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return c;
+    }
+    nlohmann::json doc;
+    JsonLimits limits;
+    limits.maxBytes = kMaxSettingsBytes;
+    if (!ReadBoundedJsonFile(path, doc, c.fault, limits)) return c;
+    if (!doc.is_object()) {
+        c.fault = "holds " + TypeName(doc) + ", not an object of settings";
+        return c;
+    }
+    for (auto& [key, value] : doc.items()) {
+        if (IsSettingValue(value))
+            c.members[key] = value;
+        else
+            c.skipped.push_back(key);
+    }
+    return c;
 }
 } // namespace
 
@@ -53,6 +118,7 @@ void Settings::Set(const std::string& key, const std::string& value) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.values[key] = value;
+    s.fromFile.erase(key);
     s.reported.erase(key);
 }
 
@@ -64,6 +130,7 @@ void Settings::Clear() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.values.clear();
+    s.fromFile.clear();
     s.reported.clear();
 }
 
@@ -142,33 +209,52 @@ std::vector<std::string> Settings::ParseArgs(int argc, const char* const* argv) 
 }
 
 bool Settings::LoadFile(const std::string& path) {
-    if (!std::filesystem::exists(path)) return false;
-    nlohmann::json doc;
-    std::string why;
-    JsonLimits limits;
-    limits.maxBytes = kMaxSettingsBytes;
-    if (!ReadBoundedJsonFile(path, doc, why, limits)) {
-        Log::Error("Settings file " + path + ": " + why + "; ignored");
+    FileContents c = ReadSettingsFile(path);
+    if (!c.exists) return false;
+    if (!c.unreadable.empty() || !c.fault.empty()) {
+        Log::Error("Settings file " + path + ": " + (c.unreadable.empty() ? c.fault : c.unreadable) +
+                   "; its settings are not used");
         return false;
     }
-    if (!doc.is_object()) {
-        Log::Error("Settings file " + path + " must hold a JSON object; ignored");
-        return false;
-    }
-    std::map<std::string, std::string> read;
-    for (auto& [key, value] : doc.items()) {
-        if (value.is_string()) {
-            read[key] = value.get<std::string>();
-        } else if (value.is_number() || value.is_boolean()) {
-            read[key] = value.dump();
-        } else {
-            Log::Error("Settings file " + path + ": /" + key + ": not a string, number or boolean; skipped");
-        }
+    if (!c.skipped.empty()) {
+        std::string names;
+        for (auto& key : c.skipped)
+            names += (names.empty() ? "" : ", ") + key;
+        Log::Error("Settings file " + path + ": " + names + (c.skipped.size() == 1 ? " is" : " are") +
+                   " not a string, number or true/false; skipped");
     }
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    for (auto& [key, value] : read)
-        s.values.emplace(key, value);
+    for (auto& [key, value] : c.members.items()) {
+        if (s.values.emplace(key, value.is_string() ? value.get<std::string>() : value.dump()).second)
+            s.fromFile[key] = path;
+    }
+    return true;
+}
+
+bool Settings::MergeIntoFile(const std::string& path, const nlohmann::json& values) {
+    FileContents c = ReadSettingsFile(path);
+    if (!c.unreadable.empty()) {
+        Log::Warning("Settings file " + path + ": " + c.unreadable + "; left as it is, nothing new kept");
+        return false;
+    }
+    const bool repair = c.exists && (!c.fault.empty() || !c.skipped.empty());
+    const std::string oldCopy = path + ".broken";
+    if (repair) {
+        std::error_code ec;
+        std::filesystem::copy_file(path, oldCopy, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            Log::Warning("Settings file " + path + " needs mending, but its old copy cannot be kept as " +
+                         oldCopy + " (" + ec.message() + "); left as it is, nothing new kept");
+            return false;
+        }
+    }
+    for (auto& [key, value] : values.items())
+        if (IsSettingValue(value)) c.members[key] = value;
+    if (!AppFolders::WriteFileAtomic(path, c.members.dump(2) + "\n")) return false;
+    if (repair)
+        Log::Warning("Settings file " + path +
+                     ": rewritten with the settings that could be read; the old file is kept as " + oldCopy);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace lq {
 
 /// Process-wide table of the desktop program's settings (key -> text). Filled once at start-up from
@@ -61,9 +63,19 @@ class Settings {
     static std::vector<std::string> ParseArgs(int argc, const char* const* argv);
 
     /// Reads a JSON object file of settings. Keys already present (from the command line) win. A
-    /// missing file is not an error (returns false quietly); an unreadable or malformed one is
-    /// reported and changes nothing. Numbers and booleans are stored as their text.
+    /// missing file is not an error (returns false quietly); an unreadable or malformed one, or one
+    /// that is not an object, is reported in one line and changes nothing. Members that are not a
+    /// string, number or boolean are skipped (one line names them all); the rest are taken. Numbers
+    /// and booleans are stored as their text.
     static bool LoadFile(const std::string& path);
+
+    /// Writes `values` (an object of strings, numbers and booleans) into the settings file at
+    /// `path`, keeping every other setting the file holds. A file that LoadFile could not take
+    /// whole (not JSON, not an object, members of other types) is repaired: the settings that
+    /// could be read are kept and the old file is copied to `path` + ".broken" first. A file that
+    /// is there but cannot be read is left as it is. False (with one line naming the file) when
+    /// nothing was written.
+    static bool MergeIntoFile(const std::string& path, const nlohmann::json& values);
 };
 
 } // namespace lq

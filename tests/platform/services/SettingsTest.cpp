@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
+#include <filesystem>
 
 namespace {
 
@@ -17,6 +20,7 @@ class SettingsTest : public ::testing::Test {
         Settings::Clear();
         sink_ = lq::Log::AddSink([this](lq::Log::Level level, std::string_view line) {
             if (level == lq::Log::Level::Error) errors_.push_back(std::string(line));
+            if (level == lq::Log::Level::Warning) warnings_.push_back(std::string(line));
         });
     }
     void TearDown() override {
@@ -25,6 +29,7 @@ class SettingsTest : public ::testing::Test {
     }
     int sink_ = 0;
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
 };
 
 TEST_F(SettingsTest, CommandLineSetsAreTakenOutOfTheArguments) {
@@ -93,6 +98,95 @@ TEST_F(SettingsTest, BrokenOrMissingFileChangesNothing) {
     errors_.clear();
     EXPECT_FALSE(Settings::LoadFile(dir / "absent.json"));
     EXPECT_TRUE(errors_.empty()) << "the settings file is optional";
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeTakenWholeKeepsWhatItCanAndIsMendedOnTheNextWrite) {
+    struct Case {
+        const char* text;
+        std::map<std::string, std::string> readable; // what the game takes from the file
+        int width;                                   // the window width a start reads (0: fit the screen)
+        std::size_t lines;                           // error lines, each naming the file
+        bool mended;                                 // written anew, the old text kept aside
+    };
+    const Case cases[] = {
+        {"[]", {}, 0, 1, true},
+        {"3", {}, 0, 1, true},
+        {"\"x\"", {}, 0, 1, true},
+        {"null", {}, 0, 1, true},
+        {"{\"ads.fill\": ", {}, 0, 1, true},
+        {R"({"ads.fill": 0.5, "window.width": [800], "window.height": null, "x": {"y": 1}})",
+         {{"ads.fill", "0.5"}},
+         0,
+         1,
+         true},
+        {R"({"ads.fill": 0.5, "window.width": "wide", "window.fullscreen": "maybe"})",
+         {{"ads.fill", "0.5"}, {"window.width", "wide"}, {"window.fullscreen", "maybe"}},
+         0,
+         2,
+         false},
+        {R"({"ads.fill": 0.5, "window.width": 100})",
+         {{"ads.fill", "0.5"}, {"window.width", "100"}},
+         100,
+         0,
+         false},
+    };
+    const nlohmann::json window = {
+        {"window.width", 540}, {"window.height", 960}, {"window.fullscreen", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        lqtest::TempDir dir;
+        const std::string file = dir / Settings::kFileName;
+        lqtest::TempDir::Write(file, c.text);
+        Settings::Clear();
+        errors_.clear();
+        warnings_.clear();
+
+        Settings::LoadFile(file);
+        EXPECT_EQ(Settings::All(), c.readable);
+        EXPECT_EQ(Settings::GetInt("window.width", 0), c.width);
+        EXPECT_FALSE(Settings::GetBool("window.fullscreen", false));
+        EXPECT_EQ(errors_.size(), c.lines);
+        for (auto& line : errors_)
+            EXPECT_NE(line.find(file), std::string::npos) << "the line names the file: " << line;
+
+        ASSERT_TRUE(Settings::MergeIntoFile(file, window));
+        nlohmann::json written = nlohmann::json::parse(lqtest::TempDir::Read(file));
+        ASSERT_TRUE(written.is_object());
+        for (auto& [key, value] : window.items())
+            EXPECT_EQ(written[key], value) << key;
+        if (c.readable.count("ads.fill")) {
+            EXPECT_EQ(written["ads.fill"], 0.5) << "what was readable stays";
+        }
+        EXPECT_EQ(written.size(), window.size() + c.readable.count("ads.fill"));
+        EXPECT_EQ(std::filesystem::exists(file + ".broken"), c.mended);
+        if (c.mended) {
+            EXPECT_EQ(lqtest::TempDir::Read(file + ".broken"), c.text) << "the old file is kept whole";
+            ASSERT_EQ(warnings_.size(), 1u);
+            EXPECT_NE(warnings_[0].find(file + ".broken"), std::string::npos);
+        }
+
+        // The next start reads the whole file without a word.
+        Settings::Clear();
+        errors_.clear();
+        EXPECT_TRUE(Settings::LoadFile(file));
+        EXPECT_EQ(Settings::GetInt("window.width", 0), 540);
+        EXPECT_TRUE(Settings::GetBool("window.fullscreen", false));
+        EXPECT_TRUE(errors_.empty());
+    }
+}
+
+TEST_F(SettingsTest, WritesLeaveAFileThatCannotBeReadAsItIs) {
+    lqtest::TempDir dir;
+    const std::string missing = dir / Settings::kFileName;
+    EXPECT_TRUE(Settings::MergeIntoFile(missing, {{"window.width", 540}}));
+    EXPECT_EQ(nlohmann::json::parse(lqtest::TempDir::Read(missing)), (nlohmann::json{{"window.width", 540}}));
+
+    const std::string folder = dir / "folder.json";
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(Settings::MergeIntoFile(folder, {{"window.width", 540}}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(folder), std::string::npos);
 }
 
 } // namespace
