@@ -10,7 +10,7 @@ PKGS=(cmake g++ pkg-config ninja-build
 if [ "${1:-}" != "play" ]; then
   # Tests, benchmarks, formatting, packaging checks.
   PKGS+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format ccache
-    strace desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev)
+    strace desktop-file-utils appstream dpkg-dev debootstrap clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${PKGS[@]}"; do
