@@ -51,6 +51,11 @@ struct DrawContext::Impl {
     // there by our own blitter (SDL rotates each one into a new surface first).
     SDL_Surface* target = nullptr;
     SDL_Rect viewport{};
+    // A camera's clear, put off until something is drawn (an opaque background makes it moot).
+    bool clearPending = false;
+    SDL_Color clearColor{};
+    int viewW = 0, viewH = 0;
+    void ResolveClear();
     bool BlitTurned(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool mirrored,
                     SDL_Color mod);
     bool CopyRect(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space,
@@ -65,6 +70,8 @@ DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW
                          SDL_Surface* softwareTarget)
     : impl_(std::make_unique<Impl>()), camera_(camera), viewW_(viewW), viewH_(viewH) {
     impl_->renderer = renderer;
+    impl_->viewW = viewW;
+    impl_->viewH = viewH;
     SDL_RendererInfo info;
     impl_->software = !g_forceTriangles && renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
                       (info.flags & SDL_RENDERER_SOFTWARE);
@@ -93,6 +100,7 @@ DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int viewW
 
 DrawContext::~DrawContext() {
     Flush();
+    impl_->ResolveClear(); // nothing was drawn: the clear still shows
     if (!impl_->clips.empty() && impl_->renderer) SDL_RenderSetClipRect(impl_->renderer, nullptr);
     g_current = impl_->previous;
 }
@@ -102,9 +110,31 @@ Vector2 DrawContext::WorldToPixel(Vector3 w) const {
     return {m.a * w.x + m.b * w.y + m.tx, m.c * w.x + m.d * w.y + m.ty};
 }
 
+void DrawContext::ClearBeforeFirstDraw(Color color) {
+    impl_->clearPending = impl_->renderer != nullptr;
+    impl_->clearColor = ToSdl(color);
+}
+
+void DrawContext::Impl::ResolveClear() {
+    if (!clearPending) return;
+    clearPending = false;
+    // The whole viewport, whatever clip is set.
+    if (!clips.empty()) SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (!clips.empty()) {
+        const SDL_Rect& c = clips.back();
+        SDL_Rect e = (c.w > 0 && c.h > 0) ? c : SDL_Rect{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer, &e);
+    }
+}
+
 void DrawContext::Flush() {
     Impl& m = *impl_;
     if (!m.batchOpen) return;
+    m.ResolveClear();
     if (m.renderer && !m.indices.empty()) {
         SDL_Texture* tex = m.batchTexture ? m.batchTexture->DeviceTexture(m.renderer) : nullptr;
         if (!m.batchTexture || tex) {
@@ -194,7 +224,8 @@ bool DrawContext::Impl::BlitTurned(Texture* texture, const SDL_Rect& src, const 
     }
     // SDL may still hold drawing it has not done.
     SDL_RenderFlush(renderer);
-    BlitSource from{texture->pixels().data(), tw, th, bpp, src};
+    const Texture::PixelBlock vis = texture->VisibleBlock();
+    BlitSource from{texture->pixels().data(), tw, th, bpp, src, SDL_Rect{vis.x, vis.y, vis.w, vis.h}};
     return render_internal::BlitTurned(target, clip, from, dst, SDL_Point{viewport.x, viewport.y}, angle,
                                        false, mirrored, mod);
 }
@@ -230,17 +261,29 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
     bool mirrored = e0.x * down.y - e0.y * down.x < 0;
     bool upright = !mirrored && std::fabs(angle) < 0.01;
     SDL_Color mod = ToSdl(color);
+    // An opaque picture drawn unfaded replaces what is below: no blending, and when it covers the
+    // whole viewport (a level's background) the pending clear is not needed either.
+    const bool replaces = upright && mod.a == 255 && texture->Opaque();
+    if (replaces && clearPending && clips.empty()) {
+        // The rect as SDL's software renderer rounds it.
+        const int x0 = int(dst.x), y0 = int(dst.y);
+        if (x0 <= 0 && y0 <= 0 && x0 + int(dst.w) >= viewW && y0 + int(dst.h) >= viewH) clearPending = false;
+    }
+    ResolveClear();
     if (!upright && BlitTurned(texture, src, dst, angle, mirrored, mod)) return true;
     SDL_Texture* tex = texture->DeviceTexture(renderer);
     if (!tex) return true;
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     bool full = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-    if (upright) // a plain blit, no rotation pass
+    if (upright) { // a plain blit, no rotation pass
+        if (replaces) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer, tex, full ? nullptr : &src, &dst);
-    else
+        if (replaces) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    } else {
         SDL_RenderCopyExF(renderer, tex, full ? nullptr : &src, &dst, angle, nullptr,
                           mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return true;

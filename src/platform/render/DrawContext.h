@@ -80,6 +80,9 @@ class DrawContext {
     DrawContext(const DrawContext&) = delete;
     DrawContext& operator=(const DrawContext&) = delete;
     void Flush();
+    /// Clears the viewport to `color` before the first thing drawn, or not at all when that first
+    /// thing is an opaque picture covering the whole viewport.
+    void ClearBeforeFirstDraw(Color color);
 
   private:
     bool OffView(const Vector3 corners[4], DrawSpace space, float margin) const;

@@ -85,15 +85,9 @@ void RenderSystem::RenderCamera(const Camera& cam) {
     }
     SDL_RenderSetViewport(r, &vp);
     SDL_RenderSetClipRect(r, nullptr);
-    if (cam.clearFlags == CameraClearFlags::SolidColor) {
-        SDL_Color c = ToSdl(cam.backgroundColor);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(r, nullptr);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    }
     {
         DrawContext ctx(r, &cam, vp.w, vp.h, toTexture ? nullptr : w->softwareTarget());
+        if (cam.clearFlags == CameraClearFlags::SolidColor) ctx.ClearBeforeFirstDraw(cam.backgroundColor);
         for (Drawable* d : SortedFor(&cam))
             d->Draw(ctx);
     }

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2 (picked when the program runs).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
+#define LQ_BLIT_WIDE 1
+#include <immintrin.h>
+#define LQ_WIDE __attribute__((target("avx2")))
+#endif
 
 namespace lq::render_internal {
-
 namespace {
 
 // floor for values well inside the int range, without a library call.
@@ -134,9 +140,99 @@ void BlendRow4(uint32_t* d, int n, int32_t x, int32_t y, int32_t sx, int32_t sy,
 }
 #endif
 
+#if defined(LQ_BLIT_WIDE)
+bool g_wide = __builtin_cpu_supports("avx2");
+
+// The texels a walk samples at eight positions, as loaded from RGBA bytes (ABGR words); lanes
+// outside `mask` read nothing and come back clear.
+LQ_WIDE inline __m256i Gather8(__m256i x, __m256i y, __m256i mask, const Lookup& lk) {
+    const __m256i none = _mm256_setzero_si256();
+    const __m256i cx = _mm256_srai_epi32(x, 16), cy = _mm256_srai_epi32(y, 16);
+    const __m256i at = _mm256_add_epi32(_mm256_mask_i32gather_epi32(none, lk.row, cy, mask, 4),
+                                        _mm256_mask_i32gather_epi32(none, lk.col, cx, mask, 4));
+    return _mm256_mask_i32gather_epi32(none, reinterpret_cast<const int*>(lk.base), at, mask, 1);
+}
+
+// src * a + dst * (255 - a), divided by 255 with rounding, for 16-bit channels.
+LQ_WIDE inline __m256i Mix16(__m256i src, __m256i dst, __m256i alpha) {
+    const __m256i full = _mm256_set1_epi16(255), round = _mm256_set1_epi16(128);
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(src, alpha),
+                                          _mm256_mullo_epi16(dst, _mm256_sub_epi16(full, alpha))),
+                         round);
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
+}
+
+// BlendRow eight pixels at a time, every kind of colour change included, the row's last few
+// through lane masks: the same pixels as BlendOne.
+template <Mod M>
+LQ_WIDE void BlendRow8(uint32_t* d, int n, int32_t x, int32_t y, int32_t sx, int32_t sy, const Lookup& lk) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i xv = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_mullo_epi32(lane, _mm256_set1_epi32(sx)));
+    __m256i yv = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_mullo_epi32(lane, _mm256_set1_epi32(sy)));
+    const __m256i sx8 = _mm256_set1_epi32(8 * sx), sy8 = _mm256_set1_epi32(8 * sy);
+    const __m256i zero = _mm256_setzero_si256(), byteMask = _mm256_set1_epi32(0xff);
+    const __m256i all = _mm256_set1_epi32(-1);
+    const __m256i alphaByte = _mm256_set1_epi32(int32_t(0xff000000u));
+    // ABGR → ARGB, and one byte spread over a pixel's four.
+    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6,
+                                          5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
+                                            4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const __m256i alphaMod = _mm256_set1_epi32(int32_t(lk.mod[3] + 1));
+    // Colour change per 16-bit channel (B, G, R, A in memory); the alpha channel keeps 255.
+    const __m256i colourMod =
+        _mm256_setr_epi16(int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256,
+                          int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256,
+                          int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256,
+                          int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256);
+    for (int i = 0; i < n; i += 8) {
+        const bool whole = n - i >= 8;
+        const __m256i mask = whole ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+        const __m256i v = Gather8(xv, yv, mask, lk);
+        xv = _mm256_add_epi32(xv, sx8);
+        yv = _mm256_add_epi32(yv, sy8);
+        __m256i a = _mm256_srli_epi32(v, 24);
+        if constexpr (M != Mod::None) a = _mm256_srli_epi32(_mm256_mullo_epi16(a, alphaMod), 8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+        __m256i rgb = _mm256_shuffle_epi8(v, swap);
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        if (M == Mod::None && whole && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, byteMask)) == -1) {
+            _mm256_storeu_si256(out, rgb);
+            continue;
+        }
+        rgb = _mm256_or_si256(rgb, alphaByte);
+        const __m256i a4 = _mm256_shuffle_epi8(a, spread);
+        const __m256i old =
+            whole ? _mm256_loadu_si256(out) : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask);
+        __m256i lo = _mm256_unpacklo_epi8(rgb, zero), hi = _mm256_unpackhi_epi8(rgb, zero);
+        if constexpr (M == Mod::Colour) {
+            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, colourMod), 8);
+            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, colourMod), 8);
+        }
+        lo = Mix16(lo, _mm256_unpacklo_epi8(old, zero), _mm256_unpacklo_epi8(a4, zero));
+        hi = Mix16(hi, _mm256_unpackhi_epi8(old, zero), _mm256_unpackhi_epi8(a4, zero));
+        const __m256i px = _mm256_packus_epi16(lo, hi);
+        if (whole)
+            _mm256_storeu_si256(out, px);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, px);
+    }
+}
+#endif
+
 using RowFn = void (*)(uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const Lookup&);
 
 template <int Bpp> RowFn PickRow(Mod m) {
+#if defined(LQ_BLIT_WIDE)
+    if constexpr (Bpp == 4) {
+        if (g_wide) {
+            if (m == Mod::None) return BlendRow8<Mod::None>;
+            if (m == Mod::Alpha) return BlendRow8<Mod::Alpha>;
+            return BlendRow8<Mod::Colour>;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     if constexpr (Bpp == 4) {
         if (m == Mod::None) return BlendRow4<Mod::None>;
@@ -164,7 +260,65 @@ void StretchTable(std::vector<int32_t>& out, int first, int count, int size, int
         out[size_t(mirrored ? size - 1 - i : i)] = (first + int32_t(pos >> 16)) * scale;
 }
 
+// The indices of a monotonic table whose entries lie in [lo, hi): one run, found from both ends.
+std::pair<int, int> Within(const std::vector<int32_t>& t, int32_t lo, int32_t hi) {
+    int a = 0, b = int(t.size());
+    while (a < b && (t[size_t(a)] < lo || t[size_t(a)] >= hi))
+        ++a;
+    while (b > a && (t[size_t(b - 1)] < lo || t[size_t(b - 1)] >= hi))
+        --b;
+    return {a, b};
+}
+
+// floor(a / d) for d > 0, exact: an estimate through the reciprocal, corrected by one step.
+[[gnu::always_inline]] inline int64_t FloorDiv(int64_t a, int64_t d, double inv) {
+    const double e = double(a) * inv;
+    int64_t q = int64_t(e);
+    q -= double(q) > e;
+    if (q * d > a)
+        --q;
+    else if ((q + 1) * d <= a)
+        ++q;
+    return q;
+}
+
+// Which steps c of a walk start + c * step stay within [lower, upper] (16.16 sample positions).
+struct Bound {
+    int64_t step, lower, upper;
+    double inv;
+    Bound(int32_t s, int64_t lo, int64_t hi)
+        : step(s), lower(lo), upper(hi), inv(s ? 1.0 / double(s < 0 ? -int64_t(s) : int64_t(s)) : 0) {}
+    // Narrows [from, to) to the steps inside.
+    [[gnu::always_inline]] void Clamp(int64_t start, int64_t& from, int64_t& to) const {
+        if (step == 0) {
+            if (start < lower || start > upper) to = from;
+            return;
+        }
+        int64_t lo, hi;
+        if (step > 0) {
+            lo = -FloorDiv(start - lower, step, inv);
+            hi = FloorDiv(upper - start, step, inv);
+        } else {
+            lo = -FloorDiv(upper - start, -step, inv);
+            hi = FloorDiv(start - lower, -step, inv);
+        }
+        from = std::max(from, lo);
+        to = std::min(to, hi + 1);
+    }
+};
+
 } // namespace
+
+bool UseWideBlits(bool on) {
+#if defined(LQ_BLIT_WIDE)
+    const bool was = g_wide;
+    g_wide = on && __builtin_cpu_supports("avx2");
+    return was;
+#else
+    (void)on;
+    return false;
+#endif
+}
 
 bool CanBlitInto(const SDL_Surface* surface) {
     if (!surface || !surface->format || !surface->pixels) return false;
@@ -236,35 +390,31 @@ bool BlitTurned(SDL_Surface* surface, const SDL_Rect& clipIn, const BlitSource& 
                              _MM_HINT_T1);
     }
 #endif
-    const int64_t limX = int64_t(fw) << 16, limY = int64_t(fh) << 16;
-    auto inside = [&](int64_t x, int64_t y) { return x >= 0 && x < limX && y >= 0 && y < limY; };
-    const double stepInv[2] = {icos ? 1.0 / icos : 0.0, isin ? 1.0 / isin : 0.0};
+    // Only samples of visible texels change pixels: the walk is kept to the stretched picture's
+    // part that holds them.
+    SDL_Rect vis{};
+    const SDL_Rect all{0, 0, src.width, src.height};
+    const bool any = SDL_IntersectRect(&src.visible, &all, &vis);
+    const auto [iLo, iHi] = Within(cols, vis.x * bpp, (vis.x + vis.w) * bpp);
+    const auto [jLo, jHi] = Within(rows, vis.y * src.width * bpp, (vis.y + vis.h) * src.width * bpp);
+    if (!any || iLo >= iHi || jLo >= jHi) {
+        if (locked) SDL_UnlockSurface(surface);
+        return true;
+    }
+    const Bound bound[2] = {Bound(icos, int64_t(iLo) << 16, (int64_t(iHi) << 16) - 1),
+                            Bound(isin, int64_t(jLo) << 16, (int64_t(jHi) << 16) - 1)};
     uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
     for (int r = rowFrom; r < rowTo; ++r) {
         // Where the row's first pixel centre samples, rounded as SDL's rotation does.
         const double px = bx + 0.5 - cx, py = by + r + 0.5 - cy;
         const int32_t x0 = int32_t((icos * px - isin * py) + cxFixed - 32768);
         const int32_t y0 = int32_t((isin * px + icos * py) + cyFixed - 32768);
-        // The pixels whose sample falls inside: estimated, then trimmed to the exact walk.
-        double from = colFrom, to = colTo;
-        const double start[2] = {double(x0), double(y0)}, lim[2] = {double(limX), double(limY)};
-        for (int k = 0; k < 2; ++k) {
-            if (stepInv[k] == 0) {
-                if (start[k] < 0 || start[k] >= lim[k]) from = to;
-                continue;
-            }
-            double a = -start[k] * stepInv[k], b = (lim[k] - start[k]) * stepInv[k];
-            if (a > b) std::swap(a, b);
-            from = std::max(from, double(FloorInt(a) - 1));
-            to = std::min(to, double(FloorInt(b) + 2));
-        }
+        // The pixels whose sample falls inside, exactly.
+        int64_t from = colFrom, to = colTo;
+        bound[0].Clamp(x0, from, to);
+        bound[1].Clamp(y0, from, to);
         if (from >= to) continue;
-        int c = int(from), n = int(to) - c;
-        while (n > 0 && !inside(x0 + int64_t(c) * icos, y0 + int64_t(c) * isin))
-            ++c, --n;
-        while (n > 0 && !inside(x0 + int64_t(c + n - 1) * icos, y0 + int64_t(c + n - 1) * isin))
-            --n;
-        if (n <= 0) continue;
+        const int c = int(from), n = int(to - from);
         uint32_t* d = reinterpret_cast<uint32_t*>(pixels + size_t(oy + r) * surface->pitch) + (ox + c);
         fn(d, n, x0 + c * icos, y0 + c * isin, icos, isin, lk);
     }

@@ -12,7 +12,13 @@ struct BlitSource {
     const uint8_t* pixels = nullptr;
     int width = 0, height = 0, bytesPerPixel = 4;
     SDL_Rect rect{};
+    /// The texels that are not fully clear (all of them when unknown); nothing outside is drawn.
+    SDL_Rect visible{0, 0, 1 << 30, 1 << 30};
 };
+
+/// Lets BlitTurned use the processor's widest vector instructions when it has them (the default);
+/// off, it draws as a plain SSE2 machine would (tests compare both). Returns the previous setting.
+bool UseWideBlits(bool on);
 
 /// Whether `surface` has a layout BlitTurned writes (32-bit xRGB with or without alpha).
 bool CanBlitInto(const SDL_Surface* surface);

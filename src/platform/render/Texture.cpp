@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -209,6 +210,41 @@ std::shared_ptr<Texture> Texture::Silhouette() const {
     silhouette_ = t;
     silhouetteRevision_ = revision_;
     return t;
+}
+
+bool Texture::Opaque() const {
+    if (!PixelsAreContent() || width_ <= 0 || height_ <= 0) return false;
+    if (opaqueRevision_ != revision_) {
+        opaqueRevision_ = revision_;
+        const size_t n = size_t(width_) * height_;
+        opaque_ = bytesPerPixel() == 3 || pixels_.size() >= n * 4;
+        if (bytesPerPixel() == 4)
+            for (size_t i = 3; opaque_ && i < n * 4; i += 4)
+                opaque_ = pixels_[i] == 255;
+    }
+    return opaque_;
+}
+
+Texture::PixelBlock Texture::VisibleBlock() const {
+    if (visibleRevision_ == revision_) return visible_;
+    visibleRevision_ = revision_;
+    visible_ = {0, 0, width_, height_};
+    if (bytesPerPixel() != 4 || pixels_.size() != size_t(width_) * height_ * 4) return visible_;
+    int x0 = width_, x1 = -1, y0 = height_, y1 = -1;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = pixels_.data() + size_t(y) * width_ * 4 + 3;
+        int first = 0;
+        while (first < width_ && row[size_t(first) * 4] == 0)
+            ++first;
+        if (first == width_) continue;
+        int last = width_ - 1;
+        while (row[size_t(last) * 4] == 0)
+            --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    visible_ = x1 < 0 ? PixelBlock{} : PixelBlock{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return visible_;
 }
 
 SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) {

@@ -65,6 +65,15 @@ class Texture : public Asset {
 
     /// A white copy keeping only the alpha (for outline and flash styles); cached.
     std::shared_ptr<Texture> Silhouette() const;
+    /// Whether every pixel is fully opaque (then drawing it unfaded needs no blending); cached
+    /// until the next Apply.
+    bool Opaque() const;
+    /// The smallest block of pixels holding every one that is not fully clear (x, y from the
+    /// top-left corner; empty for a clear picture); cached until the next Apply.
+    struct PixelBlock {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    PixelBlock VisibleBlock() const;
 
     /// Whether pixels() hold what this texture shows (a render target's content lives on the device).
     virtual bool PixelsAreContent() const { return true; }
@@ -87,6 +96,10 @@ class Texture : public Asset {
     uint64_t deviceRevision_ = 0;
     mutable std::shared_ptr<Texture> silhouette_;
     mutable uint64_t silhouetteRevision_ = 0;
+    mutable bool opaque_ = false;
+    mutable uint64_t opaqueRevision_ = 0;
+    mutable PixelBlock visible_;
+    mutable uint64_t visibleRevision_ = 0;
 };
 
 } // namespace lq
