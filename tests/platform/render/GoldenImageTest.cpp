@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/RenderInternal.h"
+#include "platform/render/SoftwareBlit.h"
 
 using namespace lq;
 using namespace lq::test;
@@ -239,24 +240,66 @@ TEST_F(GoldenImage, TurnedBlitsMatchSdlRotation) {
         if (i % 5 == 4) sr->color = Color(0.3f, 1.0f, 0.6f, 0.8f);
         if (i == 9) sr->SetSharedMaterial(Material::Builtin("builtin/outline"));
     }
-    auto own = Frame();
     render_internal::UseSdlRotation(true);
     auto sdl = Frame();
     render_internal::UseSdlRotation(false);
-    ASSERT_TRUE(own && sdl);
-    ASSERT_EQ(own->width(), 180);
-    int moved = 0;
-    float worst = 0;
-    for (int y = 0; y < own->height(); ++y)
-        for (int x = 0; x < own->width(); ++x) {
-            Color a = own->GetPixel(x, y), b = sdl->GetPixel(x, y);
-            float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
-            worst = std::max(worst, d);
-            moved += d > 8.0f / 255;
-        }
-    // Blending rounds a few steps apart (SDL truncates); a texel picked differently shows as a
-    // pixel far off.
-    EXPECT_EQ(moved, 0) << "worst channel difference " << worst * 255;
+    // With and without the eight-pixel path (a processor without AVX2 takes the four-pixel one).
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+        const bool was = render_internal::UseWideBlits(wide);
+        auto own = Frame();
+        render_internal::UseWideBlits(was);
+        ASSERT_TRUE(own && sdl);
+        ASSERT_EQ(own->width(), 180);
+        int moved = 0;
+        float worst = 0;
+        for (int y = 0; y < own->height(); ++y)
+            for (int x = 0; x < own->width(); ++x) {
+                Color a = own->GetPixel(x, y), b = sdl->GetPixel(x, y);
+                float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+                worst = std::max(worst, d);
+                moved += d > 8.0f / 255;
+            }
+        // Blending rounds a few steps apart (SDL truncates); a texel picked differently shows as a
+        // pixel far off.
+        EXPECT_EQ(moved, 0) << "worst channel difference " << worst * 255;
+    }
+}
+
+// The camera's clear is left out only when an opaque, unfaded picture covers its whole view;
+// anything less lets the clear colour show where it always did.
+TEST_F(GoldenImage, CameraClearShowsUnlessAnOpaquePictureCoversTheView) {
+    window->SetHeadlessSize(180, 320);
+    cam->backgroundColor = Color(1, 0, 0, 1);
+    const Color grey(0.5f, 0.5f, 0.5f, 1);
+    auto solid = Checker(9, 16, 16, grey, grey);
+    auto holed = Checker(9, 16, 16, grey, grey);
+    holed->SetPixel(0, 0, Color::clear()); // the top-left corner
+    holed->Apply();
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture> texture;
+        float width, alpha;
+        bool clearShows;
+    };
+    const Case cases[] = {{"opaque, covering", solid, 9, 1, false},
+                          {"opaque, narrower than the view", solid, 8, 1, true},
+                          {"covering, faded", solid, 9, 0.5f, true},
+                          {"covering, with a clear pixel", holed, 9, 1, true}};
+    SpriteRenderer* bg = AddSprite("bg", nullptr, {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bg->sprite = Sprite::Create(c.texture, {0.5f, 0.5f}, 1);
+        bg->transform()->SetLocalScale({c.width / 9, 1, 1});
+        bg->color = Color(1, 1, 1, c.alpha);
+        Frame(); // the previous case's picture must not survive either
+        auto shot = Frame();
+        ASSERT_TRUE(shot);
+        Color corner = shot->GetPixel(2, 2);
+        EXPECT_EQ(corner.r > 0.7f, c.clearShows) << corner.r << " " << corner.g;
+        Color middle = shot->GetPixel(90, 160);
+        EXPECT_NEAR(middle.g, c.alpha * 0.5f, 0.02f);
+    }
 }
 
 } // namespace
