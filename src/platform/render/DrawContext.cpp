@@ -270,7 +270,9 @@ bool DrawContext::Impl::CopyRect(Texture* texture, const Vector3 corners[4], Rec
         if (x0 <= 0 && y0 <= 0 && x0 + int(dst.w) >= viewW && y0 + int(dst.h) >= viewH) clearPending = false;
     }
     ResolveClear();
-    if (!upright && BlitTurned(texture, src, dst, angle, mirrored, mod)) return true;
+    // Our blitter draws the pixels SDL's rotation would, unturned ones those of its plain blit, at a
+    // fraction of the cost; only a straight copy is left to SDL.
+    if (!replaces && BlitTurned(texture, src, dst, upright ? 0.0 : angle, mirrored, mod)) return true;
     SDL_Texture* tex = texture->DeviceTexture(renderer);
     if (!tex) return true;
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
