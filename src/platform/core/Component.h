@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 
@@ -80,5 +83,41 @@ class Component : public Object {
     uint8_t unusedSteps_ = 0; // frame phases (Scene::Phase bits) whose base version ran
     uint64_t sequence_ = 0;
 };
+
+/// `c` as a T (a component type, or an interface a component may have), or null: what
+/// dynamic_cast answers, remembered per dynamic type, so that the lookups every frame makes cost a
+/// probe of a small table instead of a walk of the class hierarchy with name comparisons.
+template <class T> T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        // Per thread: a worker building objects never races the main thread's table.
+        constexpr size_t kSlots = 256;
+        struct Table {
+            const std::type_info* type[kSlots] = {};
+            bool is[kSlots] = {};
+        };
+        thread_local Table table;
+        const std::type_info* type = &typeid(*c);
+        size_t at = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+        for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+            if (table.type[at] == type) {
+                if (!table.is[at]) return nullptr;
+                if constexpr (std::is_base_of_v<Component, T>)
+                    return static_cast<T*>(c);
+                else
+                    return dynamic_cast<T*>(c); // an interface beside Component: the cast finds it
+            }
+            if (!table.type[at]) {
+                T* t = dynamic_cast<T*>(c);
+                table.type[at] = type;
+                table.is[at] = t != nullptr;
+                return t;
+            }
+        }
+        return dynamic_cast<T*>(c); // more types than slots
+    }
+}
 
 } // namespace lq

@@ -18,7 +18,7 @@ void MeshRenderer::Draw(DrawContext& ctx) {
         source(scratch_, width);
     } else {
         for (auto& c : gameObject()->components())
-            if (auto* s = dynamic_cast<StripSource*>(c.get()); s && !c->IsDestroying()) {
+            if (auto* s = ComponentAs<StripSource>(c.get()); s && !c->IsDestroying()) {
                 s->GetStrip(scratch_, width);
                 break;
             }

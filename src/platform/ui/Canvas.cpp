@@ -240,7 +240,7 @@ struct Painter {
                 pushed = true;
             }
         for (auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = ComponentAs<Graphic>(c.get());
             if (!g || !g->enabled() || g->IsDestroying()) continue;
             if (clipped) {
                 RectTransform* rt = g->rectTransform();
@@ -267,7 +267,7 @@ struct Picker {
         if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled())
             if (auto* rt = go->GetComponent<RectTransform>(); rt && !rt->ContainsScreenPoint(screen)) return;
         for (auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = ComponentAs<Graphic>(c.get());
             if (!g || !g->enabled() || !g->raycastTarget || g->IsDestroying()) continue;
             RectTransform* rt = g->rectTransform();
             Vector2 local;

@@ -12,14 +12,14 @@ namespace lq {
 
 namespace {
 PointerHandler* AsHandler(Component* c) {
-    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+    return c ? ComponentAs<PointerHandler>(c) : nullptr;
 }
 
 // The first enabled handler of `kind` at or above `go`.
 Component* FindHandler(GameObject* go, int kind) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
         for (auto& c : t->gameObject()->components()) {
-            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            auto* h = ComponentAs<PointerHandler>(c.get());
             if (h && (h->pointerEvents() & kind) && c->isActiveAndEnabled() && !c->IsDestroying())
                 return c.get();
         }
