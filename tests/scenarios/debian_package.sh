@@ -29,6 +29,13 @@ for tool in debootstrap unshare chroot cpack; do
   command -v $tool >/dev/null || skip "$tool is not installed (scripts/deps.sh installs debootstrap)"
 done
 
+# The check runs in a private mount namespace with a tmpfs root: a container that allows neither
+# cannot run it.
+probe=$(mktemp -d)
+unshare --mount --fork sh -c "mount --make-rprivate / && mount -t tmpfs lqprobe '$probe'" 2>/dev/null ||
+  { rmdir "$probe"; skip "this machine allows no private mount namespace with a tmpfs (unshare --mount)"; }
+rmdir "$probe"
+
 mkdir -p "$CACHE/archives/partial"
 exec 9>"$CACHE/lock"
 flock 9 # one run at a time shares the cached root
