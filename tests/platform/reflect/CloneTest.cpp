@@ -8,11 +8,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-GameObject* Child(GameObject* go, const std::string& path) {
-    Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
-
 // A played level: references inside it, one to an object outside, values changed after loading.
 class CloneTest : public ReflectTest {
   protected:

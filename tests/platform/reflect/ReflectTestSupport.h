@@ -81,4 +81,10 @@ class ReflectTest : public ::testing::Test {
     int sink_ = 0;
 };
 
+/// The object at `path` below `go` ("A/B"), or null.
+inline GameObject* Child(GameObject* go, const std::string& path) {
+    Transform* t = go->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
 } // namespace lqtest

@@ -13,11 +13,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-GameObject* Child(GameObject* go, const std::string& path) {
-    Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-}
-
 void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4);
     EXPECT_NEAR(a.y, b.y, 1e-4);
