@@ -92,7 +92,8 @@ apt-get -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io insta
 echo "apt set up \$(grep -c '^Setting up' /tmp/apt.log) packages"
 for f in /usr/share/applications/$APPID.desktop /usr/share/icons/hicolor/scalable/apps/$APPID.svg \\
     /usr/share/metainfo/$APPID.metainfo.xml /usr/share/larkenquest/resources/scene/main.json \\
-    /usr/share/larkenquest/fonts/DejaVuSans.ttf /usr/lib/larkenquest/liblq_video.so; do
+    /usr/share/larkenquest/fonts/DejaVuSans.ttf /usr/lib/larkenquest/liblq_video.so \\
+    /usr/share/doc/larkenquest/copyright; do
   [ -f "\$f" ] || { echo "not installed: \$f"; exit 1; }
 done
 # Every program and module of the package finds its libraries.
