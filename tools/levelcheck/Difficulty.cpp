@@ -1,10 +1,16 @@
 #include "Difficulty.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "LevelRunner.h"
 #include "level/DragHand.h"
@@ -302,6 +308,129 @@ DifficultyFigures MeasureDifficulty(int level, int routes) {
     return f;
 }
 
+namespace {
+
+// One level's figures as a line a worker sends back (floats in hex, so nothing is rounded).
+std::string EncodeFigures(const DifficultyFigures& f) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %a\n", f.level, f.routesWon, f.routesTried, f.sweepWon,
+                  f.sweepTried, double(f.hazardGap));
+    return buf;
+}
+
+bool DecodeFigures(const std::string& line, DifficultyFigures& f) {
+    char gap[64] = {};
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d %63s", &f.level, &f.routesWon, &f.routesTried, &f.sweepWon,
+                    &f.sweepTried, gap) != 6)
+        return false;
+    char* end = nullptr;
+    f.hazardGap = std::strtof(gap, &end);
+    return end && *end == 0;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<DifficultyFigures> MeasureDifficulties(const std::vector<int>& levels, int routes, int jobs,
+                                                   std::vector<std::string>* failed) {
+    std::vector<DifficultyFigures> out(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+        out[i].level = levels[i];
+    jobs = std::max(1, std::min(jobs, int(levels.size())));
+    if (jobs == 1) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            out[i] = MeasureDifficulty(levels[i], routes);
+        return out;
+    }
+    std::fflush(nullptr); // a child must not write out what the parent had buffered
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string text;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(jobs));
+    for (int w = 0; w < jobs; ++w) {
+        int fds[2];
+        if (::pipe(fds) != 0) break;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            // Level w, w + jobs, w + 2 jobs …: the long levels of a chapter are spread out.
+            bool ok = true;
+            for (size_t i = size_t(w); i < levels.size() && ok; i += size_t(jobs))
+                ok = WriteAll(fds[1], EncodeFigures(MeasureDifficulty(levels[i], routes)));
+            ::close(fds[1]);
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            break;
+        }
+        workers[size_t(w)].pid = pid;
+        workers[size_t(w)].fd = fds[0];
+    }
+    // Read every worker's lines as they come (a worker blocks once its pipe is full).
+    for (;;) {
+        std::vector<pollfd> open;
+        for (auto& w : workers)
+            if (w.fd >= 0) open.push_back({w.fd, POLLIN, 0});
+        if (open.empty()) break;
+        if (::poll(open.data(), nfds_t(open.size()), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (auto& p : open) {
+            if (!p.revents) continue;
+            for (auto& w : workers) {
+                if (w.fd != p.fd) continue;
+                char buf[4096];
+                ssize_t n = ::read(w.fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR) continue;
+                if (n > 0) {
+                    w.text.append(buf, size_t(n));
+                } else {
+                    ::close(w.fd);
+                    w.fd = -1;
+                }
+            }
+        }
+    }
+    std::vector<bool> got(levels.size(), false);
+    for (auto& w : workers) {
+        int status = 0;
+        if (w.pid > 0) ::waitpid(w.pid, &status, 0);
+        size_t at = 0;
+        while (at < w.text.size()) {
+            size_t end = w.text.find('\n', at);
+            if (end == std::string::npos) break; // a worker that died mid-line
+            DifficultyFigures f;
+            if (DecodeFigures(w.text.substr(at, end - at), f)) {
+                for (size_t i = 0; i < levels.size(); ++i)
+                    if (levels[i] == f.level && !got[i]) {
+                        out[i] = f, got[i] = true;
+                        break;
+                    }
+            }
+            at = end + 1;
+        }
+    }
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (!got[i] && failed)
+            failed->push_back("level " + std::to_string(levels[i]) + ": its worker stopped");
+    return out;
+}
+
 std::string DifficultyLine(const DifficultyFigures& f) {
     return "level " + std::to_string(f.level) + ": random routes won " + std::to_string(f.routesWon) +
            " of " + std::to_string(f.routesTried) + ", timing window " + Format("%.1f", f.window()) + " of " +
@@ -333,7 +462,7 @@ std::string DifficultyReport(const std::vector<DifficultyFigures>& levels) {
         if (n == 0) continue;
         won += w, tried += t, timed += tm;
         out += "| " + std::string(c.name) + " | " + std::to_string(c.first) + "–" + std::to_string(c.last) +
-               " | " + Format("%.0f %%", t ? 100.0 * w / t : 0) + " | " + std::to_string(tm) + " of " +
+               " | " + Format("%.1f %%", t ? 100.0 * w / t : 0) + " | " + std::to_string(tm) + " of " +
                std::to_string(n) + " | " +
                (finale ? std::to_string(finale->routesWon) + " of " + std::to_string(finale->routesTried)
                        : "–") +

@@ -21,6 +21,7 @@ struct DifficultyFigures {
     bool timed() const { return sweepWon > 0 && sweepWon < sweepTried; }
     /// A hazard lies on or beside the hint path.
     bool nearRoute() const;
+    bool operator==(const DifficultyFigures&) const = default;
 };
 
 /// A hazard this close to the hint path lies on or beside the natural route (the hand's grab box
@@ -37,11 +38,22 @@ constexpr float kSweepStep = 0.7f;
 constexpr int kSweepCount = 9;
 constexpr float kSweepSpan = kSweepStep * (kSweepCount - 1);
 
+/// Random routes played on each level by default: enough that levels a player finds hard but not
+/// impossible still show a few wins, so neighbours and chapters can be told apart.
+constexpr int kDefaultRoutes = 200;
+
 /// Plays `routes` random finger routes on the level (seeded by the level number, so every run
 /// plays the same ones: one to three bends towards the target, about a third of them through the
 /// gap beside or between hazards, each set off after a random wait of up to 3 s) and sweeps the
 /// hint path over the start delays.
 DifficultyFigures MeasureDifficulty(int level, int routes);
+
+/// MeasureDifficulty over every level of `levels`, in that order, shared out between `jobs` worker
+/// processes (each level plays in a scene of its own, and the engine's scene, input and physics
+/// settings are one per process). The figures do not depend on `jobs`. A worker that fails leaves
+/// its levels with no routes tried, and `failed` (optional) names them.
+std::vector<DifficultyFigures> MeasureDifficulties(const std::vector<int>& levels, int routes, int jobs,
+                                                   std::vector<std::string>* failed = nullptr);
 
 /// The random bends of route `index` of a level, from the hand at `start` to the target at
 /// `target` (the target itself is not included), with `hazards` the centres of what loses. `clear`

@@ -11,14 +11,15 @@
 //   levelcheck --delay S [N …]        the bot starts S seconds later (how wide a timing window is;
 //                                     --try too); without it the hint path is played set off at
 //                                     once and after 3 s
-//   levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [--expect FILE] [N …]
-//                                     play R (40) seeded random routes and sweep the hint path over
+//   levelcheck --difficulty [--routes R] [--jobs J] [--report FILE] [--plot FILE.svg] [--expect FILE]
+//              [N …]                  play R (200) seeded random routes and sweep the hint path over
 //                                     start delays 0, 0.7 … 5.6 s on each level; print how often
 //                                     each won and a table by chapter, and write them (and the
 //                                     curve as a picture) to the files given; fail when the levels
 //                                     miss a goal of the set (at least 30 timed, hazards beside
 //                                     most routes from level 11 on, finales rarely won at random)
-//                                     or the report differs from FILE (the checked-in one)
+//                                     or the report differs from FILE (the checked-in one); the
+//                                     levels are shared out between J worker processes (up to 4)
 //   levelcheck --sweep [N …]          play the hint path set off after 0, 0.7 … 5.6 s and after the
 //                                     game bot's starts (3, 3.4, 3.8, 8 and 8.8 s) and print W or L
 //                                     for each (tuning a timed level)
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -327,18 +329,17 @@ bool WriteText(const std::string& path, const std::string& text) {
 // Random routes and the timing sweep on each level; the per-level lines as they come, then the
 // table (and the files asked for). Fails when a goal of the set is missed, or when `expect` (the
 // checked-in report) no longer says what the levels do.
-int Difficulty(const std::vector<int>& levels, int routes, const std::string& report, const std::string& plot,
-               const std::string& expect) {
-    std::vector<DifficultyFigures> all;
-    for (int n : levels) {
-        all.push_back(MeasureDifficulty(n, routes));
-        const DifficultyFigures& f = all.back();
+int Difficulty(const std::vector<int>& levels, int routes, int jobs, const std::string& report,
+               const std::string& plot, const std::string& expect) {
+    std::vector<std::string> failed;
+    std::vector<DifficultyFigures> all = MeasureDifficulties(levels, routes, jobs, &failed);
+    for (const DifficultyFigures& f : all)
         std::printf("%s\n", DifficultyLine(f).c_str());
-        std::fflush(stdout);
-    }
+    for (auto& line : failed)
+        std::printf("not measured: %s\n", line.c_str());
     std::string text = DifficultyReport(all);
     std::printf("%s", text.substr(text.find("\n\n") + 1).c_str());
-    bool ok = true;
+    bool ok = failed.empty();
     for (auto& line : DifficultyGoalsMissed(all)) {
         std::printf("goal missed: %s\n", line.c_str());
         ok = false;
@@ -390,7 +391,9 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     std::string shots, solutions = std::string(LQ_SOURCE_DIR) + "/tools/levels/solutions";
     std::string report, plot, expect;
-    int record = 0, tryLevel = 0, routes = 40;
+    int record = 0, tryLevel = 0, routes = kDefaultRoutes;
+    // The levels are shared out between worker processes; a few are enough to keep CI quick.
+    int jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     bool difficulty = false, sweep = false;
     std::string tryRoute;
     for (int i = 1; i < argc; ++i) {
@@ -411,6 +414,8 @@ int main(int argc, char** argv) {
             difficulty = true;
         else if (a == "--sweep")
             sweep = true;
+        else if (a == "--jobs" && i + 1 < argc)
+            jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--routes" && i + 1 < argc)
             routes = std::max(1, std::atoi(argv[++i]));
         else if (a == "--report" && i + 1 < argc)
@@ -425,8 +430,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n"
-                "       levelcheck --difficulty [--routes R] [--report FILE] [--plot FILE.svg] [--expect "
-                "FILE] [N ...]\n"
+                "       levelcheck --difficulty [--routes R] [--jobs J] [--report FILE] [--plot FILE.svg] "
+                "[--expect FILE] [N ...]\n"
                 "       levelcheck --sweep [N ...]\n");
             return 2;
         }
@@ -440,7 +445,7 @@ int main(int argc, char** argv) {
                      Resources::FullPath("Level").c_str());
         return 1;
     }
-    if (difficulty) return Difficulty(levels, routes, report, plot, expect);
+    if (difficulty) return Difficulty(levels, routes, jobs, report, plot, expect);
     if (sweep) return Sweep(levels);
     if (!shots.empty()) fs::create_directories(shots);
     ErrorCatcher errors;

@@ -68,8 +68,8 @@ TEST(Difficulty, TheReportCountsTimedLevelsAndHazardsByTheRouteByChapter) {
         << text;
     EXPECT_NE(text.find("level 1: random routes won 20 of 24, timing window 5.6 of 5.6 s, no hazard\n"),
               std::string::npos);
-    EXPECT_NE(text.find("| kitchen | 1–2 | 48 % | 1 of 2 | 3 of 24 | 1 of 2 |"), std::string::npos) << text;
-    EXPECT_NE(text.find("| house | 3–10 | 0 % | 0 of 1 | 0 of 24 | 0 of 1 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("| kitchen | 1–2 | 47.9 % | 1 of 2 | 3 of 24 | 1 of 2 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("| house | 3–10 | 0.0 % | 0 of 1 | 0 of 24 | 0 of 1 |"), std::string::npos) << text;
     EXPECT_NE(text.find("1 of 4 levels need timing; from level 11 on, 1 of 1 have a hazard within 1.0"),
               std::string::npos)
         << text;
@@ -108,6 +108,24 @@ TEST(Difficulty, TheGoalsOfTheSetNameWhatIsMissed) {
     // A few levels measured alone are not held to the count of timed levels.
     std::vector<DifficultyFigures> some(f.begin(), f.begin() + 5);
     EXPECT_TRUE(DifficultyGoalsMissed(some).empty());
+}
+
+TEST(Difficulty, WorkersMeasureWhatOneProcessMeasures) {
+    // Three shipped levels over two workers: one worker gets two levels, the order is kept and
+    // every figure (the hazard gap too) comes back exactly.
+    const std::vector<int> levels = {4, 3, 13};
+    std::vector<DifficultyFigures> alone;
+    for (int n : levels)
+        alone.push_back(MeasureDifficulty(n, 6));
+    std::vector<std::string> failed;
+    std::vector<DifficultyFigures> shared = MeasureDifficulties(levels, 6, 2, &failed);
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(shared.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(shared[i], alone[i]) << DifficultyLine(shared[i]) << " / " << DifficultyLine(alone[i]);
+        EXPECT_EQ(shared[i].routesTried, 6);
+    }
+    EXPECT_GE(alone[0].hazardGap, 0.0f);
 }
 
 TEST(Difficulty, FirstDifferenceNamesTheLine) {
