@@ -125,17 +125,14 @@ def alarm(L, name, x, y, guard_at, rot=0):
 
 
 def lv31():
-    """The teller hall: lamps on the wall blink across the way up past the counter's pillar; go
-    round the desk and slip past while they are dark."""
+    """The teller hall: lamps on the wall blink across the room over the counter's pillar; up past
+    the pillar, under the light, to the cash."""
     L = Level(31, "bank")
-    L.wall("Desk", -1.5, -2.6, 6.0, 0.5)
     L.wall("Counter", 1.6, 1.0, 5.8, 0.5)
     pillar(L, "Pillar", -1.3, 1.0, 0.6, 2.4)
     L.prop("CounterTop", ART + "counter.svg", 2.7, 2.1, order=1, scale=0.9)
-    wall_lamps(L, "Lamps", -4.3, (0.8, 1.0, 1.2), reach=0.79, width=0.5)
-    L.prop("Ledgers", ART + "ledgers.svg", -3.2, -1.85, order=1)
-    L.prop("DeskLamp", ART + "banker_lamp.svg", -0.6, -1.75, order=1)
-    L.prop("Clock", ART + "wall_clock.svg", -2.9, 4.6, order=0, scale=0.9)
+    wall_lamps(L, "Lamps", -4.3, (3.9, 4.2, 4.5), reach=0.9)
+    L.prop("Clock", ART + "wall_clock.svg", 0.2, 4.8, order=0, scale=0.9)
     L.prop("Ropes", ART + "stanchion.svg", 1.4, -6.0, order=0)
     L.prop("Plant", "sprites/house/plant.svg", 3.9, -5.55, scale=0.8, order=1)
     L.target(ART + "cash_bundle.svg", 2.7, 3.35, marker_dy=1.05)

@@ -166,19 +166,22 @@ def mouse_traps(L, name, x, y, spots):
 
 
 def lv41():
-    """The guard dog dozes in the yard right across the way to the nest; over the hay roll and
-    down onto the loft."""
+    """The guard dog dozes on his shelf right across the way to the nest; over the cart wheel and
+    in under the rafter to the golden egg."""
     L = Level(41, "farm")
     L.wall("Ledge", 0.9, -2.85, 2.3, 0.4)
     dog(L, "Dog", 0.85, -2.1)
+    # An old cart wheel hung on a nail in the barn wall: the arm goes over it.
     L.post("HayRoll", -0.6, -0.9)
+    L.prop("WheelNail", "sprites/house/nail.svg", -0.6, -0.9, order=3)
     L.wall("Loft", 2.75, -0.55, 3.5, 0.5)
+    L.wall("Rafter", 2.75, 1.05, 3.5, 0.4)
     L.prop("Nest", ART + "nest.svg", 2.7, -0.05, order=1)
     L.prop("Bale", ART + "hay.svg", 3.6, -0.1, order=0)
     L.prop("Lantern", ART + "lantern.svg", -2.4, 2.6, order=0)
     L.prop("Barrel", ART + "barrel.svg", 3.5, -5.9, order=0)
     L.prop("BaleLow", ART + "hay.svg", 2.3, -6.0, order=0)
-    L.target(ART + "golden_egg.svg", 2.7, 0.35, size=0.9, marker_dy=1.05)
+    L.target(ART + "golden_egg.svg", 2.7, 0.35, size=0.9, marker_dy=1.6)
     return L
 
 

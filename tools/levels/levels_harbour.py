@@ -45,19 +45,19 @@ def timber(L, name, x, y, w, h, spr=H + "piling.svg"):
 
 
 def lv51():
-    """The crane swings a crate over the quay; the prize waits just under its lowest point, so the
-    arm comes in low from the pier's far end."""
+    """The crane swings a crate low over the quay; the chest waits at the crane's foot, past its
+    lowest point, so the arm comes in low along the pier from its far end."""
     L = Level(51, "harbour")
     L.wall("Pier", 1.6, -1.6, 5.8, 0.5)
     L.prop("Crane", H + "crane_tower.svg", 3.45, 0.65, order=0, comps=[])
     L.children[-1]["components"][0]["flipX"] = True
-    swinging_crate(L, "Crate", (2.45, 2.0), (-1.55, -1.1))
-    L.prop("Barrels", H + "barrel.svg", -0.6, -0.6, order=1)
+    swinging_crate(L, "Crate", (2.45, 2.0), (-1.58, -1.12))
+    L.prop("Barrels", H + "barrel.svg", 3.5, -5.85, order=1)
     L.prop("Boat", H + "boat.svg", 1.6, -4.0, order=0)
     L.prop("Gull", H + "gull.svg", -2.4, 3.6, order=0)
     L.prop("Buoy", H + "buoy.svg", -3.7, -2.6, order=0)
     show_prize(L, H + "chest.svg")
-    L.target(H + "chest.svg", 2.0, -0.87, size=1.0, marker_dy=1.0)
+    L.target(H + "chest.svg", 3.55, -0.87, size=1.0, marker_dy=1.0)
     return L
 
 

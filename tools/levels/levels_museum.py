@@ -3,23 +3,17 @@ from levelkit import *  # noqa: F401,F403
 
 
 def lv11():
-    """The museum: a portrait that is not what it seems; a pulsing saw and a sensor that sends the
-    guard."""
+    """The museum: a saw on a rod from the ceiling grows and shrinks over the way to a portrait that
+    is not what it seems; the arm passes under it while it is small."""
     L = Level(11, "museum")
     L.wall("Wall", 1.0, 0.5, 7.0, 0.5)
+    L.add(node("SawRod", pos=(0.6, 5.55), rot=90, comps=[
+        sprite("sprites/traps/rail.svg", "Props", 1, size=(3.5, 0.3))]))
     L.add(node("Saw", pos=(0.6, 3.8), tag="Player", layer=HAZARD, scale=0, comps=[
         sprite("sprites/traps/saw.svg", "Hazards", 0), circle(0.6, trigger=True), catch_pose("LoseHurt"),
         {"type": "TrapGameEffect", "trap": "TRAPSCALE", "speed": 1.2, "ScaleToTrap": 1.0},
         {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 1.0, "loops": -1,
          "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
-    L.add(node("Sensor", pos=(3.7, -0.05), layer=REACTIVE, rot=-90, comps=[
-        sprite("sprites/traps/laser_emitter.svg", "Hazards", 0), box(0.8, 0.8, trigger=True),
-        {"type": "TrapGameEffect", "trap": "TRAPMOVE", "speed": 0.8, "objMove": ["Guard"],
-         "pos1": ["GuardIn"], "pos2": ["GuardOut"]}]))
-    L.add(node("Guard", pos=(6.0, -1.5), tag="Player", layer=HAZARD, comps=[
-        sprite("sprites/traps/guard.svg", "Hazards", 2), box(1.0, 2.1, trigger=True), catch_pose("LoseCaught")]))
-    L.add(node("GuardIn", pos=(3.3, -1.5)))
-    L.add(node("GuardOut", pos=(6.0, -1.5)))
     L.prop("Pedestal", "sprites/museum/pedestal.svg", -1.0, -5.6, order=0)
     L.prop("Vase", "sprites/common/trophy.svg", -1.0, -4.45, order=1)
     L.prop("Column", "sprites/museum/column.svg", 3.9, -4.45, order=0)

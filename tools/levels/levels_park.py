@@ -42,16 +42,15 @@ def reeds(L, name, x, y, h):
 
 
 def lv21():
-    """The playground: a bucket swings through the gap by the tree; the long way round the hedge
-    is the safe one."""
+    """The playground: a bucket swings through the gap by the tree; the way round the other end of
+    the hedge is the safe one."""
     L = Level(21, "park")
-    L.prop("Tree", "sprites/park/tree.svg", -3.6, -1.1, order=0, scale=0.55)
+    L.prop("Tree", "sprites/park/tree.svg", -3.9, 0.75, order=0, scale=1.6)
     L.prop("Beam", "sprites/park/beam.svg", -2.6, 3.25, order=3)
-    L.wall("Hedge", 0.35, -0.8, 5.3, 0.5)
+    L.wall("Hedge", -0.3, -0.8, 4.0, 0.5)
     bucket(L, "Bucket", -2.7, 3.0, (-1.1, 0.2))
     L.prop("Slide", "sprites/park/slide.svg", 3.1, -5.3, order=0)
     L.prop("Flowers", "sprites/park/flower_bed.svg", 0.6, -6.3, order=1)
-    roller(L, "Roller", (-1.66, -0.14), (1.97, 2.84), start=1.0, wait=0.1)
     prize(L, "sprites/park/picnic_basket.svg", 0.8, 3.95, size=1.1, marker_dy=2.05, children=balloons())
     return L
 
