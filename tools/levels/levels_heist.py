@@ -109,7 +109,7 @@ def lv73():
     L.prop("Vent", ART + "vent.svg", 2.4, 2.5, order=0)
     # The smoke switches both beams off while it hangs (a short cut for the quick, not the way).
     L.add(tagged("Smoke", "prefabs/traps/Smoke", 2.35, -0.65, scale=[1.7, 2.4, 1], comps=[
-        {"type": "SmokeLv18", "listBoxNvp": ["LowFence/Beam", "HighFence/Beam"], "duration": 3, "timeOffStart": 4}]))
+        {"type": "SmokeLv18", "listBoxNvp": ["LowFence/Beam", "HighFence/Beam"], "duration": 3, "timeOffStart": 2}]))
     L.prop("Desk", ART + "display_case.svg", 2.0, -5.95, order=0, scale=0.75)
     L.target(ART + "blueprint_rolled.svg", 2.0, -5.05, marker_dy=0.95,
              effect={"type": "TargetEffect", "target": "DOIANH", "targetTrue": True, "Sprme": "target",
