@@ -3,13 +3,18 @@
 namespace lq {
 
 LQ_REFLECT(CatchPose) {
-    Reflect<CatchPose>("CatchPose").field("pose", &CatchPose::pose);
+    Reflect<CatchPose>("CatchPose").field("pose", &CatchPose::pose).field("replaces", &CatchPose::replaces);
+}
+
+CatchPose* CatchPose::Of(GameObject* caught) {
+    for (Transform* t = caught ? caught->transform() : nullptr; t; t = t->parent())
+        if (auto* p = t->gameObject()->GetComponent<CatchPose>()) return p;
+    return nullptr;
 }
 
 std::string CatchPose::PoseOf(GameObject* caught) {
-    for (Transform* t = caught ? caught->transform() : nullptr; t; t = t->parent())
-        if (auto* p = t->gameObject()->GetComponent<CatchPose>()) return p->pose;
-    return {};
+    CatchPose* p = Of(caught);
+    return p ? p->pose : std::string();
 }
 
 } // namespace lq

@@ -193,7 +193,8 @@ void LevelContent::NoteCaughtBy(GameObject* trap) {
 }
 
 void LevelContent::ShowCatchPose() {
-    const std::string pose = CatchPose::PoseOf(caughtBy.get());
+    CatchPose* by = CatchPose::Of(caughtBy.get());
+    const std::string pose = by ? by->pose : std::string();
     if (pose.empty()) return;
     GameObject* chosen = nullptr;
     for (auto& p : catchPoses)
@@ -202,6 +203,9 @@ void LevelContent::ShowCatchPose() {
     for (auto& p : catchPoses)
         if (p && p.get() != chosen) p->SetActive(false);
     chosen->SetActive(true);
+    // The pose draws the catcher on the hero: the trap's own picture of it leaves the scene.
+    for (auto& part : by->replaces)
+        if (part) part->SetActive(false);
     if (auto* ske = chosen->GetComponent<SkeletonAnimation>()) StartCoroutine(chaychay(ske, 0.3f, true));
 }
 

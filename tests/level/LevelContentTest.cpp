@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, LoseVariants,
 
 // The lose ending shows what caught the hero: the trap's CatchPose picks the pose, over the one
 // its tag's variant shows; the first trap noted counts, and a trap that names none (or a pose the
-// level lacks) leaves the variant's pose.
+// level lacks) leaves the variant's pose. A pose that draws the catcher on the hero hides the
+// trap's own picture of it, and only when that pose is the one shown.
 TEST_F(LevelEndings, TheLosePoseIsWhatCaughtTheHero) {
     struct Case {
         const char* pose;  // the trap's CatchPose ("" = none)
@@ -273,8 +274,14 @@ TEST_F(LevelEndings, TheLosePoseIsWhatCaughtTheHero) {
         g.level->ShowPosClose2 = {dogBite};
         g.level->skeShowOver = {cage};
         g.level->catchPoses = {fishBite, zap, dogBite, cage->gameObject()};
-        GameObject* trap = Child(Child(g.root, "trap"), "collider");
-        if (*c.pose) trap->transform()->parent()->gameObject()->AddComponent<CatchPose>()->pose = c.pose;
+        GameObject* trapRoot = Child(g.root, "trap");
+        GameObject* trap = Child(trapRoot, "collider");
+        GameObject* swimmer = Child(trapRoot, "swimmer"); // the trap's own fish
+        if (*c.pose) {
+            auto* catchPose = trapRoot->AddComponent<CatchPose>();
+            catchPose->pose = c.pose;
+            catchPose->replaces = {swimmer, nullptr};
+        }
         g.Activate();
         scene.Step(kFrame);
         g.level->NoteCaughtBy(trap);
@@ -289,6 +296,7 @@ TEST_F(LevelEndings, TheLosePoseIsWhatCaughtTheHero) {
         EXPECT_EQ(dogBite->activeSelf(), shown == "show2");
         const bool cageShown = cage->gameObject()->activeSelf() && cage->alpha() > 0;
         EXPECT_FALSE(cageShown);
+        EXPECT_EQ(swimmer->activeSelf(), shown == "show2") << "the trap's fish beside the pose";
     }
 }
 
