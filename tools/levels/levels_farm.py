@@ -252,6 +252,8 @@ def lv45():
     L.prop("Cord", "sprites/harbour/cable.svg", 2.2, -3.05, order=0, comps=[])
     L.children[-1]["components"][0]["size"] = [0.08, 0.62]
     L.target(ART + "cowbell.svg", 2.2, -3.95, size=0.9, marker_dy=1.0)
+    # The medal hangs up by the bell's shoulder, clear of the bull's face below.
+    L.stt_pos = (3.25, -3.3)
     return L
 
 
