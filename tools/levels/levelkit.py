@@ -482,6 +482,8 @@ class Level:
         lv = self.n
         th = self.theme
         kids = list(self.children)
+        if th == "park":
+            kids[1:1] = park_supports(kids)
         kids.append(node("Bounds", prefab="prefabs/Bounds"))
         kids.append(node("Hero", prefab="prefabs/Hero", pos=self.hero))
         # The hero cheers with this level's own prize.
@@ -529,6 +531,117 @@ class Level:
         root = node(f"lv{lv}", comps=[lc, sound, {"type": "AudioSource", "playOnAwake": False, "loop": False}],
                     children=kids)
         return root
+
+
+# ---------------------------------------------------------------------------------------------
+# Park supports: nothing solid floats in the park's sky. A hedge stands on wooden legs, a round
+# hedge is a topiary on its trunk and a bucket's beam is a swing frame; each leg runs down to the
+# solid piece under it or into the hill line of the park's backdrop. Legs are scenery behind the
+# play (no collider): the arm passes in front of them as in front of the trees.
+
+# The backdrop's hill line (bg.svg: M0 640 Q120 560 260 620 T540 590), in pixels.
+_PARK_HILLS = [((0, 640), (120, 560), (260, 620)), ((260, 620), (400, 680), (540, 590))]
+
+
+def park_ground(x):
+    """The height of the park's hill line at x (world units)."""
+    px = (x + 4.5) / PX
+    for a, c, b in _PARK_HILLS:
+        if a[0] <= px <= b[0] or b is _PARK_HILLS[-1][2]:
+            lo, hi = 0.0, 1.0
+            for _ in range(30):  # the curves' x grows with t: bisect for t
+                t = (lo + hi) / 2
+                if (1 - t) ** 2 * a[0] + 2 * (1 - t) * t * c[0] + t * t * b[0] < px:
+                    lo = t
+                else:
+                    hi = t
+            t = max(0.0, min(1.0, lo))
+            py = (1 - t) ** 2 * a[1] + 2 * (1 - t) * t * c[1] + t * t * b[1]
+            return 8.0 - py * PX
+    return -2.0
+
+
+def _comp(n, kind):
+    return next((c for c in n.get("components", []) if c.get("type") == kind), None)
+
+
+def _solid_extent(n):
+    """(x0, x1, y0, y1) of a top-level solid piece (a wall's box or a post's circle), or None."""
+    if n.get("layer") != WALL or "transform" not in n:
+        return None
+    x, y = n["transform"]["position"][:2]
+    b, c = _comp(n, "BoxCollider"), _comp(n, "CircleCollider")
+    if b:
+        w, h = b["size"][:2]
+        return x - w / 2, x + w / 2, y - h / 2, y + h / 2
+    if c:
+        rad = c["radius"]
+        return x - rad, x + rad, y - rad, y + rad
+    return None
+
+
+# Props that need legs under them in the park: (leg width, inset of the two legs from the ends,
+# or None for one leg in the middle, the leg's tint).
+_PARK_PROP_LEGS = {
+    "sprites/park/beam.svg": (0.16, 0.3, None),
+    "sprites/park/flower_bed.svg": (0.14, 0.35, None),
+    "sprites/park/balloon_cart.svg": (0.14, 0.45, None),
+    "sprites/park/sign_grass.svg": (0.13, None, [0.8, 0.74, 0.76, 1]),  # the sign's own post, longer
+}
+
+
+def park_supports(kids):
+    legs = []
+    solids = [(n, e) for n in kids for e in [_solid_extent(n)] if e]
+
+    def leg(name, x, top, width, owner, tint=None, min_ground=0.45):
+        # Down to the nearest solid top under (x, top), else a little into the hills; a piece just
+        # over the hill line already reads as standing on the lawn.
+        # A solid piece a little under the hill line still takes the leg (no foot hanging over it).
+        floor, on_ground = park_ground(x) - 0.12, True
+        below = [y1 for n, (x0, x1, y0, y1) in solids
+                 if n is not owner and x0 + 0.05 <= x <= x1 - 0.05 and y1 <= top + 0.02]
+        if below and max(below) > floor - 0.6:
+            floor, on_ground = max(below), False
+        length = top - floor
+        if length < (min_ground if on_ground else 0.1):
+            return
+        legs.append(node(name, pos=(x, (top + floor) / 2), comps=[
+            sprite("sprites/park/pole.svg", "Background", 1, size=(width, length), color=tint)]))
+        if on_ground:
+            legs.append(node(name + "Foot", pos=(x, floor + 0.04), comps=[
+                sprite("sprites/park/pole_foot.svg", "Background", 2)]))
+
+    for n, (x0, x1, y0, y1) in solids:
+        spr = (_comp(n, "SpriteRenderer") or {}).get("sprite", "")
+        name = n.get("name", "Piece")
+        if spr == "sprites/park/post.svg":
+            leg(name + "Trunk", (x0 + x1) / 2, (y0 + y1) / 2, 0.2, n)
+        elif spr.startswith("sprites/park/wall_"):
+            if x1 - x0 > 1.6:
+                leg(name + "LegL", x0 + 0.45, y0 + 0.05, 0.18, n)
+                leg(name + "LegR", x1 - 0.45, y0 + 0.05, 0.18, n)
+            else:
+                leg(name + "Leg", (x0 + x1) / 2, y0 + 0.05, 0.18, n)
+    for n in kids:
+        s = _comp(n, "SpriteRenderer")
+        kind = _PARK_PROP_LEGS.get((s or {}).get("sprite"))
+        if not kind or "transform" not in n:
+            continue
+        width, inset, tint = kind
+        x, y = n["transform"]["position"][:2]
+        sc = n["transform"].get("scale") or 1
+        sc = sc[0] if isinstance(sc, (list, tuple)) else sc
+        w, h = svg_size(s["sprite"])
+        bottom = y - h * sc / 2 + 0.05
+        if s["sprite"].endswith("beam.svg"):
+            bottom = y  # the frame's posts run up behind the beam to its middle
+        if inset is None:
+            leg(n["name"] + "Leg", x, bottom, width, n, tint, min_ground=0.1)
+        else:
+            leg(n["name"] + "LegL", x - w * sc / 2 + inset, bottom, width, n, tint)
+            leg(n["name"] + "LegR", x + w * sc / 2 - inset, bottom, width, n, tint)
+    return legs
 
 
 # ---------------------------------------------------------------------------------------------
