@@ -25,19 +25,6 @@ def bollard(L, name, x, y, r=0.42):
         sprite(H + "bollard.svg", "Props", 3, size=(2 * r + 0.08, 2 * r + 0.08)), circle(r)]))
 
 
-def show_prize(L, spr, scale=0.9):
-    """The prize beside the cheering hero in the win pose (and in the shared picture): the carried
-    one leaves with the hand."""
-    x, y = L.hero
-    L.add(node("Prize", pos=(x + 1.6, y - 0.65), active=False, scale=scale, comps=[
-        sprite(spr, "Effects", 8), tween("Scale", (scale * 1.08, scale * 1.08, 1), 0.45,
-                                          frm=(scale, scale, 1))], children=[
-        node("Sparkle", pos=(0.4, 0.4), comps=[
-            sprite("sprites/common/sparkle.svg", "Effects", 9),
-            tween("Scale", (0.3, 0.3, 1), 0.7, frm=(1.1, 1.1, 1))])]))
-    L.content["ObjectShowWin"].append("Prize")
-
-
 def timber(L, name, x, y, w, h, spr=H + "piling.svg"):
     """A solid upright drawn at its collider's size: a wooden piling, or a boat's mast."""
     return L.add(node(name, pos=(x, y), layer=WALL, comps=[
@@ -56,7 +43,6 @@ def lv51():
     L.prop("Boat", H + "boat.svg", 1.6, -4.0, order=0)
     L.prop("Gull", H + "gull.svg", -2.4, 3.6, order=0)
     L.prop("Buoy", H + "buoy.svg", -3.7, -2.6, order=0)
-    show_prize(L, H + "chest.svg")
     L.target(H + "chest.svg", 3.55, -0.87, size=1.0, marker_dy=1.0)
     return L
 
@@ -108,7 +94,6 @@ def lv52():
     piranha(L, "Piranha", 0.2, -4.4, up=3.0, width=0.55)
     L.prop("Gull", H + "gull.svg", 2.8, 2.6, order=0)
     L.prop("Barrel", H + "barrel.svg", -3.8, -2.6, order=0)
-    show_prize(L, H + "pearl.svg")
     L.target(H + "pearl.svg", 3.3, -4.0, size=1.0, marker_dy=1.0)
     return L
 
@@ -152,7 +137,6 @@ def lv53():
     L.prop("Gull", H + "gull.svg", -2.0, 4.2, order=0)
     L.prop("Stack", H + "crate_stack.svg", 3.3, -5.0, order=0)
     L.prop("Barrel", H + "barrel.svg", 2.2, -5.85, order=1)
-    show_prize(L, H + "compass.svg")
     roller(L, "Roller", (-0.65, 5.62), (-0.6, 2.22), start=0.75, wait=0.1)
     L.target(H + "compass.svg", 1.0, 2.45, size=1.0, marker_dy=1.05)
     return L
@@ -177,7 +161,6 @@ def lv54():
     L.prop("Buoy", H + "buoy.svg", 3.9, -3.6, order=0)
     L.prop("Gull", H + "gull.svg", -3.0, 3.6, order=0)
     L.prop("GullB", H + "gull.svg", 3.7, 4.3, order=0, scale=0.8)
-    show_prize(L, H + "bottle_ship.svg")
     roller(L, "Roller", (3.28, 5.67), (1.71, 3.36), start=0.75, wait=0.1)
     L.target(H + "bottle_ship.svg", 0.75, 4.25, size=1.0, marker_dy=0.95)
     return L
@@ -196,7 +179,6 @@ def lv55():
     L.prop("Gantry", H + "jib.svg", 0.0, 5.35, order=-1)
     swinging_crate(L, "Crate", (0.2, 5.0), (-2.0, -3.4))
     L.prop("Gull", H + "gull.svg", 2.6, 4.3, order=0)
-    show_prize(L, H + "anchor_gold.svg")
     L.target(H + "anchor_gold.svg", 3.75, -3.1, size=1.0, marker_dy=1.1)
     return L
 
@@ -220,7 +202,6 @@ def lv56():
     L.prop("Barrels", H + "barrel.svg", -1.5, -5.85, order=1)
     L.prop("Coil", H + "rope_coil.svg", 3.3, -6.1, order=1)
     L.prop("Gull", H + "gull.svg", -2.6, 3.2, order=0)
-    show_prize(L, H + "spyglass.svg")
     L.target(H + "spyglass.svg", 2.05, -5.9, size=1.0, marker_dy=1.0)
     # A saw flies in from the right every 5 s into the containers, across the way to the prize.
     saw_run(L, "Runner", (4.58, -3.46), (0.93, -4.11), phase=4.75)
@@ -241,7 +222,6 @@ def lv57():
     L.prop("Jib", H + "jib.svg", 0.0, 5.2, order=-1)
     crane_hook(L, "Crane", 4.85, -2.2, 2.4, 2.5, speed=2.0, wait=0.4)
     L.prop("Gull", H + "gull.svg", 3.3, 3.4, order=0)
-    show_prize(L, H + "captain_hat.svg")
     L.target(H + "captain_hat.svg", 3.6, -0.95, size=1.0, marker_dy=0.95)
     return L
 
@@ -264,7 +244,6 @@ def lv58():
     piranha(L, "PiranhaB", 1.75, -4.6, up=2.4, width=0.4, delay=1.4)
     timber(L, "Pole", 3.75, -3.9, 0.5, 5.2)
     L.prop("Gull", H + "gull.svg", 2.9, 3.6, order=0)
-    show_prize(L, H + "gold_fish.svg")
     L.target(H + "gold_fish.svg", 3.6, -0.8, size=1.0, marker_dy=0.95)
     return L
 
@@ -292,7 +271,6 @@ def lv59():
     swinging_crate(L, "Crate", (-3.85, 3.15), (0.3, -2.2))
     L.prop("Stack", H + "crate_stack.svg", 3.5, -5.05, order=0)
     L.prop("Barrel", H + "barrel.svg", -3.9, -2.0, order=0)
-    show_prize(L, H + "map.svg")
     L.target(H + "map.svg", -2.8, -2.25, size=1.0, marker_dy=0.95)
     return L
 
@@ -321,7 +299,6 @@ def lv60():
     L.prop("Coil", H + "rope_coil.svg", 0.6, -6.4, order=1)
     L.prop("Buoy", H + "buoy.svg", -3.8, -2.4, order=0, scale=0.8)
     L.prop("Gull", H + "gull.svg", -3.4, 1.6, order=0)
-    show_prize(L, H + "ship_wheel.svg")
     L.target(H + "ship_wheel.svg", 3.7, -0.85, size=1.0, marker_dy=1.0)
     # A saw flies in from the right every 5 s into the piling, across the way to the prize.
     saw_run(L, "Runner", (4.57, 1.10), (2.68, -1.16), phase=3.5)

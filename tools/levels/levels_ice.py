@@ -117,17 +117,6 @@ def lever_gate(L, lever_at, gate_at, gate_h=2.4, extra_show=(), extra_off=(), ha
         {"type": "SetAnimationLv68", "Chay": ["Lever", "Gate"], "nameAnim": ["pull", "open"]}]))
 
 
-def finish(L):
-    """The win pose holds the level's own prize up: a copy of the target's picture by the raised
-    fist, shown by the win ending (and in the capture copy)."""
-    spr = next(c["sprite"] for n in L.children if n.get("name") == "target"
-               for c in n["components"] if c["type"] == "SpriteRenderer")
-    L.add(node("PrizeHeld", pos=(L.hero[0] - 0.62, L.hero[1] + 1.45), active=False, scale=0.85, children=[
-        node("Bob", comps=[sprite(spr, "Effects", 2), tween("LocalMove", (0, 0.1, 0), 0.45, frm=(0, 0, 0))])]))
-    L.content["ObjectShowWin"] = L.content["ObjectShowWin"] + ["PrizeHeld"]
-    return L
-
-
 def lv61():
     """The snow cannon: the short way up the right side runs past it; go round through the hall."""
     L = Level(61, "ice")
@@ -140,7 +129,7 @@ def lv61():
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -0.4, 4.6, order=0)
     L.prop("Hole", "sprites/ice/ice_hole.svg", 0.4, -6.2, order=0)
     L.target("sprites/ice/ice_crystal.svg", 2.8, 3.65, marker_dy=1.1)
-    return finish(L)
+    return L
 
 
 def lv62():
@@ -155,7 +144,7 @@ def lv62():
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.2, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", -3.9, 1.9, order=0)
     L.target("sprites/ice/snow_globe.svg", 3.25, -0.64, marker_dy=1.75)
-    return finish(L)
+    return L
 
 
 def lv63():
@@ -174,7 +163,7 @@ def lv63():
     roller(L, "Roller", (1.22, 5.23), (-2.99, 3.13), start=0.25, wait=0.1)
     L.target("sprites/ice/penguin_idol.svg", -3.3, 4.2, marker_dy=1.2)
     second_pose(L, "seal")
-    return finish(L)
+    return L
 
 
 def lv64():
@@ -196,7 +185,7 @@ def lv64():
     second_pose(L, "seal")
     # A saw drops from the top every 5 s into the floor, across the way to the prize.
     saw_run(L, "Runner", (-0.78, 6.33), (-2.08, 2.75), phase=3.0)
-    return finish(L)
+    return L
 
 
 def fog(L, name, x, y, w, h):
@@ -218,7 +207,7 @@ def lv65():
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -0.2, order=0, scale=0.8)
     L.target("sprites/common/trophy.svg", -3.3, -0.2, marker_dy=1.05)
-    return finish(L)
+    return L
 
 
 def lv66():
@@ -238,7 +227,7 @@ def lv66():
     L.prop("Snowman", "sprites/ice/snowman.svg", 2.3, -5.55, order=0, scale=0.9)
     L.target("sprites/common/gold_bar.svg", 3.0, 1.55, marker_dy=1.0)
     second_pose(L, "seal")
-    return finish(L)
+    return L
 
 
 def lv67():
@@ -255,7 +244,7 @@ def lv67():
     L.prop("Block", "sprites/ice/ice_block.svg", 3.1, 1.95, order=0, scale=0.8)
     L.target("sprites/common/star.svg", 3.1, 2.95, marker_dy=1.0)
     second_pose(L, "window")
-    return finish(L)
+    return L
 
 
 def lv68():
@@ -272,7 +261,7 @@ def lv68():
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -1.9, order=0, scale=0.85)
     roller(L, "Roller", (1.82, 5.69), (2.01, 1.7), start=1.0, wait=0.1)
     L.target("sprites/ice/ice_crystal.svg", 3.1, 1.95, marker_dy=1.15)
-    return finish(L)
+    return L
 
 
 def lv69():
@@ -290,7 +279,7 @@ def lv69():
     L.prop("PillarRight", "sprites/ice/ice_pillar.svg", 3.9, 2.8, order=0, scale=0.9)
     L.target("sprites/ice/snowflake_brooch.svg", 2.8, -5.85, marker_dy=1.1)
     second_pose(L, "window")
-    return finish(L)
+    return L
 
 
 def lv70():
@@ -317,7 +306,7 @@ def lv70():
     second_pose(L, "window")
     # A saw drops from the top every 5 s into the floor, across the way to the frozen heart.
     saw_run(L, "Runner", (-1.23, 6.34), (-1.23, 0.74), phase=1.0)
-    return finish(L)
+    return L
 
 
 LEVELS = [lv61, lv62, lv63, lv64, lv65, lv66, lv67, lv68, lv69, lv70]

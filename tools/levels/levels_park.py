@@ -16,15 +16,8 @@ def bucket(L, name, x, y, load=None, peg=False):
 
 
 def prize(L, spr, x, y, **kw):
-    """The level's prize, and the same prize held up beside the cheering hero when the level is
-    won (the grabbed one goes home with the hand, which the win ending removes)."""
-    hx, hy = L.hero
-    L.add(node("Trophy", pos=(hx + 1.55, hy - 0.6), active=False, comps=[
-        sprite(spr, "Effects", 8), tween("Scale", (1.08, 1.08, 1), 0.45, frm=(0.95, 0.95, 1))], children=[
-        node("Sparkle", pos=(0.42, 0.42), comps=[
-            sprite("sprites/common/sparkle.svg", "Effects", 9),
-            tween("Scale", (0.3, 0.3, 1), 0.7, frm=(1.1, 1.1, 1))])]))
-    L.content["ObjectShowWin"].append("Trophy")
+    """The level's prize (the hero's win pose holds up a picture of it: the grabbed one goes home
+    with the hand, which the win ending removes)."""
     return L.target(spr, x, y, **kw)
 
 
