@@ -41,6 +41,14 @@ struct Lookup {
     const int32_t* col;
     const int32_t* row;
     const uint32_t* mod;
+    // The same choice as arithmetic, for the vector path: the stretched picture's column c shows
+    // texel (half + c' * step) >> 16 of the shown part, c' = c (or size - 1 - c when mirrored,
+    // written ~c + size); `texels` is that part's first texel, `stride` texels a row.
+    struct Axis {
+        int32_t step, half, flip, flipAdd;
+    } across, down;
+    const uint8_t* texels;
+    int32_t stride;
 };
 
 // Blends one texel (ABGR word as loaded from RGBA bytes) over the ARGB pixel `d`.
@@ -143,15 +151,18 @@ void BlendRow4(uint32_t* d, int n, int32_t x, int32_t y, int32_t sx, int32_t sy,
 #if defined(LQ_BLIT_WIDE)
 bool g_wide = __builtin_cpu_supports("avx2");
 
-// The texels a walk samples at eight positions, as loaded from RGBA bytes (ABGR words); lanes
-// outside `mask` read nothing and come back clear.
-LQ_WIDE inline __m256i Gather8(__m256i x, __m256i y, __m256i mask, const Lookup& lk) {
-    const __m256i none = _mm256_setzero_si256();
-    const __m256i cx = _mm256_srai_epi32(x, 16), cy = _mm256_srai_epi32(y, 16);
-    const __m256i at = _mm256_add_epi32(_mm256_mask_i32gather_epi32(none, lk.row, cy, mask, 4),
-                                        _mm256_mask_i32gather_epi32(none, lk.col, cx, mask, 4));
-    return _mm256_mask_i32gather_epi32(none, reinterpret_cast<const int*>(lk.base), at, mask, 1);
-}
+// The stretch of one axis for eight lanes at a time (Lookup::Axis).
+struct Axis8 {
+    __m256i step, half, flip, flipAdd;
+    LQ_WIDE explicit Axis8(const Lookup::Axis& a)
+        : step(_mm256_set1_epi32(a.step)), half(_mm256_set1_epi32(a.half)), flip(_mm256_set1_epi32(a.flip)),
+          flipAdd(_mm256_set1_epi32(a.flipAdd)) {}
+    // The texel under walk positions `p` (16.16, inside the stretched picture).
+    LQ_WIDE __m256i Texel(__m256i p) const {
+        const __m256i c = _mm256_add_epi32(_mm256_xor_si256(_mm256_srai_epi32(p, 16), flip), flipAdd);
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c, step), half), 16);
+    }
+};
 
 // src * a + dst * (255 - a), divided by 255 with rounding, for 16-bit channels.
 LQ_WIDE inline __m256i Mix16(__m256i src, __m256i dst, __m256i alpha) {
@@ -171,7 +182,7 @@ LQ_WIDE void BlendRow8(uint32_t* d, int n, int32_t x, int32_t y, int32_t sx, int
     __m256i xv = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_mullo_epi32(lane, _mm256_set1_epi32(sx)));
     __m256i yv = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_mullo_epi32(lane, _mm256_set1_epi32(sy)));
     const __m256i sx8 = _mm256_set1_epi32(8 * sx), sy8 = _mm256_set1_epi32(8 * sy);
-    const __m256i zero = _mm256_setzero_si256(), byteMask = _mm256_set1_epi32(0xff);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i all = _mm256_set1_epi32(-1);
     const __m256i alphaByte = _mm256_set1_epi32(int32_t(0xff000000u));
     // ABGR → ARGB, and one byte spread over a pixel's four.
@@ -186,22 +197,34 @@ LQ_WIDE void BlendRow8(uint32_t* d, int n, int32_t x, int32_t y, int32_t sx, int
                           int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256,
                           int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256,
                           int16_t(lk.mod[2] + 1), int16_t(lk.mod[1] + 1), int16_t(lk.mod[0] + 1), 256);
-    for (int i = 0; i < n; i += 8) {
-        const bool whole = n - i >= 8;
-        const __m256i mask = whole ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
-        const __m256i v = Gather8(xv, yv, mask, lk);
+    const Axis8 across(lk.across), down(lk.down);
+    const __m256i stride = _mm256_set1_epi32(lk.stride);
+    const int* texels = reinterpret_cast<const int*>(lk.texels);
+    // The texels under eight positions, as loaded from RGBA bytes (ABGR words); lanes outside
+    // `mask` read nothing and come back clear.
+    auto gather = [&](__m256i mask) LQ_WIDE {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(down.Texel(yv), stride), across.Texel(xv));
         xv = _mm256_add_epi32(xv, sx8);
         yv = _mm256_add_epi32(yv, sy8);
+        return _mm256_mask_i32gather_epi32(zero, texels, at, mask, 4);
+    };
+    auto maskAt = [&](int i) LQ_WIDE {
+        return n - i >= 8 ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+    };
+    // The next eight texels are asked for before these are blended, and no branch depends on what
+    // is read: the reads of several groups are on their way at once. A clear texel blends to the
+    // pixel as it was and an opaque one replaces it, so neither needs a case of its own.
+    __m256i next = gather(maskAt(0));
+    for (int i = 0; i < n; i += 8) {
+        const bool whole = n - i >= 8;
+        const __m256i mask = maskAt(i);
+        const __m256i v = next;
+        if (i + 8 < n) next = gather(maskAt(i + 8));
         __m256i a = _mm256_srli_epi32(v, 24);
         if constexpr (M != Mod::None) a = _mm256_srli_epi32(_mm256_mullo_epi16(a, alphaMod), 8);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
-        __m256i rgb = _mm256_shuffle_epi8(v, swap);
+        // With the source's alpha byte at 255 the target's alpha becomes a + old * (255 - a) / 255.
+        const __m256i rgb = _mm256_or_si256(_mm256_shuffle_epi8(v, swap), alphaByte);
         auto* out = reinterpret_cast<__m256i*>(d + i);
-        if (M == Mod::None && whole && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, byteMask)) == -1) {
-            _mm256_storeu_si256(out, rgb);
-            continue;
-        }
-        rgb = _mm256_or_si256(rgb, alphaByte);
         const __m256i a4 = _mm256_shuffle_epi8(a, spread);
         const __m256i old =
             whole ? _mm256_loadu_si256(out) : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), mask);
@@ -223,10 +246,10 @@ LQ_WIDE void BlendRow8(uint32_t* d, int n, int32_t x, int32_t y, int32_t sx, int
 
 using RowFn = void (*)(uint32_t*, int, int32_t, int32_t, int32_t, int32_t, const Lookup&);
 
-template <int Bpp> RowFn PickRow(Mod m) {
+template <int Bpp> RowFn PickRow(Mod m, bool wideFits) {
 #if defined(LQ_BLIT_WIDE)
     if constexpr (Bpp == 4) {
-        if (g_wide) {
+        if (g_wide && wideFits) {
             if (m == Mod::None) return BlendRow8<Mod::None>;
             if (m == Mod::Alpha) return BlendRow8<Mod::Alpha>;
             return BlendRow8<Mod::Colour>;
@@ -373,8 +396,22 @@ bool BlitTurned(SDL_Surface* surface, const SDL_Rect& clipIn, const BlitSource& 
                      : mod.a != 255                               ? Mod::Alpha
                                                                   : Mod::None;
     const uint32_t m[4] = {mod.r, mod.g, mod.b, mod.a};
-    const Lookup lk{src.pixels, cols.data(), rows.data(), m};
-    const RowFn fn = bpp == 4 ? PickRow<4>(kind) : PickRow<3>(kind);
+    // The tables' choice as arithmetic (StretchTable), while its products stay inside 31 bits.
+    auto axis = [](int count, int size, bool mirrored) {
+        const int32_t step = int32_t((int64_t(count) << 16) / size);
+        return Lookup::Axis{step, step / 2, mirrored ? -1 : 0, mirrored ? size : 0};
+    };
+    const bool wideFits = src.rect.w < (1 << 15) && src.rect.h < (1 << 15) &&
+                          int64_t(src.width) * src.height < (int64_t(1) << 29);
+    const Lookup lk{src.pixels,
+                    cols.data(),
+                    rows.data(),
+                    m,
+                    axis(src.rect.w, fw, flipHorizontal),
+                    axis(src.rect.h, fh, flipVertical),
+                    src.pixels + (size_t(src.rect.y) * src.width + src.rect.x) * bpp,
+                    src.width};
+    const RowFn fn = bpp == 4 ? PickRow<4>(kind, wideFits) : PickRow<3>(kind, wideFits);
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return false;
 
@@ -404,19 +441,45 @@ bool BlitTurned(SDL_Surface* surface, const SDL_Rect& clipIn, const BlitSource& 
     const Bound bound[2] = {Bound(icos, int64_t(iLo) << 16, (int64_t(iHi) << 16) - 1),
                             Bound(isin, int64_t(jLo) << 16, (int64_t(jHi) << 16) - 1)};
     uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
+    // Each row's pixels whose sample falls inside, exactly, and where its first one samples.
+    struct Span {
+        int32_t from, count, x, y;
+    };
+    thread_local std::vector<Span> spans;
+    spans.clear();
     for (int r = rowFrom; r < rowTo; ++r) {
         // Where the row's first pixel centre samples, rounded as SDL's rotation does.
         const double px = bx + 0.5 - cx, py = by + r + 0.5 - cy;
         const int32_t x0 = int32_t((icos * px - isin * py) + cxFixed - 32768);
         const int32_t y0 = int32_t((isin * px + icos * py) + cyFixed - 32768);
-        // The pixels whose sample falls inside, exactly.
         int64_t from = colFrom, to = colTo;
         bound[0].Clamp(x0, from, to);
         bound[1].Clamp(y0, from, to);
-        if (from >= to) continue;
-        const int c = int(from), n = int(to - from);
-        uint32_t* d = reinterpret_cast<uint32_t*>(pixels + size_t(oy + r) * surface->pitch) + (ox + c);
-        fn(d, n, x0 + c * icos, y0 + c * isin, icos, isin, lk);
+        if (from >= to) from = to = colFrom;
+        const int32_t c = int32_t(from);
+        spans.push_back({c, int32_t(to - from), x0 + c * icos, y0 + c * isin});
+    }
+    // The target is larger than the processor's nearer caches and a sprite's rows lie a whole
+    // pitch apart: each row's pixels are asked for a few rows before they are drawn.
+    constexpr int kAhead = 4;
+    const int rowsDrawn = int(spans.size());
+    auto rowStart = [&](int i, const Span& s) {
+        return reinterpret_cast<uint32_t*>(pixels + size_t(oy + rowFrom + i) * surface->pitch) +
+               (ox + s.from);
+    };
+    for (int i = -kAhead; i < rowsDrawn; ++i) {
+#if defined(__SSE2__)
+        if (i + kAhead < rowsDrawn) {
+            const Span& s = spans[size_t(i + kAhead)];
+            const char* p = reinterpret_cast<const char*>(rowStart(i + kAhead, s));
+            for (int k = 0; k < s.count; k += 16)
+                _mm_prefetch(p + 4 * k, _MM_HINT_T0);
+            if (s.count > 0) _mm_prefetch(p + 4 * (s.count - 1), _MM_HINT_T0);
+        }
+#endif
+        if (i < 0) continue;
+        const Span& s = spans[size_t(i)];
+        if (s.count > 0) fn(rowStart(i, s), s.count, s.x, s.y, icos, isin, lk);
     }
     if (locked) SDL_UnlockSurface(surface);
     return true;

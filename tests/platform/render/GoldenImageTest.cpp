@@ -244,12 +244,22 @@ TEST_F(GoldenImage, TurnedBlitsMatchSdlRotation) {
     auto sdl = Frame();
     render_internal::UseSdlRotation(false);
     // With and without the eight-pixel path (a processor without AVX2 takes the four-pixel one).
+    std::shared_ptr<Texture> previous;
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
         const bool was = render_internal::UseWideBlits(wide);
         auto own = Frame();
         render_internal::UseWideBlits(was);
         ASSERT_TRUE(own && sdl);
+        // Both paths pick the same texels and blend them with the same rounding.
+        if (previous) {
+            int differ = 0;
+            for (int y = 0; y < own->height(); ++y)
+                for (int x = 0; x < own->width(); ++x)
+                    differ += !(own->GetPixel(x, y) == previous->GetPixel(x, y));
+            EXPECT_EQ(differ, 0);
+        }
+        previous = own;
         ASSERT_EQ(own->width(), 180);
         int moved = 0;
         float worst = 0;
