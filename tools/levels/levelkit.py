@@ -665,7 +665,8 @@ def guard(L, name, x1, x2, y, speed=1.2, wait=1.5, tag=None, light=False, pose=N
     if tag:
         n["overrides"]["Guard"]["tag"] = tag
     if pose:
-        n["components"].append(catch_pose(pose, L))
+        # The pose draws him holding the hero: the walking guard leaves the scene while it shows.
+        n["components"].append(dict(catch_pose(pose, L), replaces=[name + "/Guard"]))
     if not light:
         n["components"][0]["traffiLight"] = None
         n["overrides"]["TrafficLight"] = {"active": False}

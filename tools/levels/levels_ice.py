@@ -43,8 +43,9 @@ SECOND_POSE = {"type": "CatchPose", "pose": "PoseSecond"}
 def seal(name, x, y, flip=False, frost=False):
     """A seal that snaps at a hand or an arm within reach (the bitten lose pose). With `frost` it
     also carries the palace's icy fail sound: the level's second fail sound plays its third clip."""
+    # The bitten pose draws the seal on the hero's hand: this one leaves the scene while it shows.
     comps = [sprite("sprites/ice/seal.svg", "Hazards", 1, flipX=flip), box(1.3, 0.9, trigger=True, center=(0, -0.1)),
-             SECOND_POSE]
+             dict(SECOND_POSE, replaces=[name])]
     if frost:
         comps.append({"type": "GoiAmThuaThree", "amthanh": "."})
     return node(name, pos=(x, y), tag="Player2", layer=HAZARD, comps=comps)

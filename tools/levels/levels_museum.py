@@ -41,7 +41,7 @@ def lv12():
     L.add(node("Dog", pos=(3.3, 2.75), tag="Player2", layer=HAZARD, comps=[
         {"type": "SkeletonAnimation", "skeletonData": "anims/dog.json", "AnimationName": "idle", "loop": True,
          "sortingLayerName": "Hazards", "sortingOrder": 2},
-        box(1.6, 1.1, trigger=True), catch_pose("LoseBitten"),
+        box(1.6, 1.1, trigger=True), dict(catch_pose("LoseBitten"), replaces=["Dog"]),
         {"type": "TrapGameEffect", "trap": "SETANI", "Chay": ["Dog"], "nameAnim": ["sleep"]}]))
     L.prop("Pedestal", "sprites/museum/pedestal.svg", -3.0, 2.9, order=0, scale=0.9)
     L.prop("Column", "sprites/museum/column.svg", 3.9, -4.45, order=0)
