@@ -25,6 +25,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    GameObject::NoteShapeChange();
     if (!gameObject_ || !gameObject_->scene() || gameObject_->buildingSuspended()) return;
     if (!gameObject_->activeInHierarchy()) return;
     if (e)

@@ -16,6 +16,7 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 }
 
 GameObject::~GameObject() {
+    NoteShapeChange();
     // Components go first (their destructors may still look at the object), transform last.
     while (components_.size() > 1)
         components_.pop_back();
@@ -26,6 +27,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, bool activa
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    NoteShapeChange();
     if (scene_) {
         scene_->RegisterBehaviour(raw);
         if (activate && activeInHierarchy_ && !buildingSuspended()) scene_->ComponentActivated(raw);
@@ -36,11 +38,13 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, bool activa
 void GameObject::RemoveComponent(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
+    NoteShapeChange();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    NoteShapeChange();
     Transform* p = transform_->parent();
     UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
 }

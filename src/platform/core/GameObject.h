@@ -72,6 +72,12 @@ class GameObject : public Object {
     bool buildingSuspended() const { return building_; }
     void SetBuilding(bool b) { building_ = b; }
 
+    /// Counts changes to the shape of any tree: re-parenting and sibling order, active flags,
+    /// components added, removed or marked for destruction, and components enabled or disabled.
+    /// A cache built by walking a tree keeps the count it was built at and rebuilds when it moved.
+    static uint64_t shapeClock() { return shapeClock_; }
+    static void NoteShapeChange() { ++shapeClock_; }
+
   private:
     friend class Scene;
     friend class Transform;
@@ -85,6 +91,7 @@ class GameObject : public Object {
     bool activeInHierarchy_ = true;
     bool building_ = false;
     size_t sceneIndex_ = 0;
+    static inline uint64_t shapeClock_ = 1;
 };
 
 template <class T> T* Component::GetComponent() const {

@@ -295,6 +295,7 @@ Scene* Scene::Of(Object* obj) {
 void Scene::Destroy(Object* obj) {
     if (!obj || obj->destroying_) return;
     obj->destroying_ = true;
+    GameObject::NoteShapeChange();
     if (Scene* s = Of(obj)) s->destroyQueue_.push_back(obj->handle());
 }
 
@@ -335,6 +336,7 @@ void Scene::DestroyObjectTree(GameObject* go) {
     for (size_t i = 0; i < order.size(); ++i)
         for (Transform* child : order[i]->transform()->children())
             order.push_back(child->gameObject());
+    GameObject::NoteShapeChange();
     for (GameObject* g : order) {
         g->destroying_ = true;
         for (auto& c : g->components()) {

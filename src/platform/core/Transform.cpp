@@ -45,6 +45,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    GameObject::NoteShapeChange();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -69,6 +70,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, int(sib.size()));
     sib.insert(sib.begin() + index, this);
+    GameObject::NoteShapeChange();
     Touch();
 }
 

@@ -41,14 +41,21 @@ class Drawable {
     /// not drawn (see RenderSystem). Called once per such frame when a camera or the overlay would
     /// draw it.
     virtual void PrepareUndrawn() {}
+    /// Whether PrepareUndrawn has work to do (an undrawn frame passes over the others unasked).
+    bool preparesUndrawn() const { return preparesUndrawn_; }
 
     /// Creation order (last tie breaker).
     uint64_t drawSequence() const { return sequence_; }
     /// Every live drawable, in creation order.
     static const std::vector<Drawable*>& All();
 
+  protected:
+    /// Called by drawables that override PrepareUndrawn.
+    void SetPreparesUndrawn() { preparesUndrawn_ = true; }
+
   private:
     uint64_t sequence_;
+    bool preparesUndrawn_ = false;
 };
 
 } // namespace lq

@@ -126,7 +126,7 @@ void RenderSystem::PrepareUndrawn() {
     Scene* scene = Scene::Current();
     auto cams = Camera::allCameras();
     for (Drawable* d : Drawable::All()) {
-        if (!Candidate(d, scene)) continue;
+        if (!d->preparesUndrawn() || !Candidate(d, scene)) continue;
         bool drawn = d->DrawnBy(nullptr);
         for (size_t i = 0; i < cams.size() && !drawn; ++i)
             drawn = d->DrawnBy(cams[i]);

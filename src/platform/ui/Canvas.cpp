@@ -2,21 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SortingLayer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
 
 namespace lq {
@@ -48,6 +53,7 @@ Canvas* EnabledCanvasOn(const GameObject* go) {
 } // namespace
 
 Canvas::Canvas() {
+    SetPreparesUndrawn();
     Live().push_back(this);
 }
 
@@ -102,40 +108,192 @@ Vector2 Canvas::screenSize() const {
     return {float(Screen::width()), float(Screen::height())};
 }
 
+// Writes values to the record, or compares them with it; numbers are compared bit for bit, so
+// a pass over identical inputs is the only thing ever left out.
+class Canvas::Probe {
+  public:
+    Probe(Canvas& c, bool record) : c_(c), record_(record) {
+        if (record) c.probed_.clear(), c.probedText_.clear();
+    }
+    void Put(float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        if (record_)
+            c_.probed_.push_back(b);
+        else if (n_ >= c_.probed_.size() || c_.probed_[n_] != b)
+            same_ = false;
+        ++n_;
+    }
+    void Put(const std::string& s) {
+        if (record_)
+            c_.probedText_.push_back(s);
+        else if (t_ >= c_.probedText_.size() || c_.probedText_[t_] != s)
+            same_ = false;
+        ++t_;
+    }
+    bool same() const { return same_; }
+    bool Finish() const { return same_ && n_ == c_.probed_.size() && t_ == c_.probedText_.size(); }
+
+  private:
+    Canvas& c_;
+    bool record_;
+    size_t n_ = 0, t_ = 0;
+    bool same_ = true;
+};
+
+void Canvas::CollectLayoutNodes() {
+    // The objects LayoutRebuilder visits: this one and every child that is active itself.
+    nodes_.clear();
+    nodeRects_.clear();
+    extras_.clear();
+    std::vector<Transform*> stack{transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        nodes_.push_back(t);
+        nodeRects_.push_back(go->GetComponent<RectTransform>());
+        LayoutExtra x{nullptr, nullptr, nullptr};
+        if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled()) {
+            x.fitter = f;
+            x.text = go->GetComponent<Text>();
+        }
+        if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled()) x.group = g;
+        if (x.fitter || x.group) extras_.push_back(x);
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if ((*it)->gameObject()->activeSelf()) stack.push_back(*it);
+    }
+    nodesClock_ = GameObject::shapeClock();
+    probedValid_ = settled_ = false;
+}
+
+bool Canvas::ProbeLayout(bool record) {
+    if (record) probedNodes_.resize(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        NodeState s{};
+        Vector3 lp = nodes_[i]->localPosition();
+        s.v[0] = lp.x, s.v[1] = lp.y, s.v[2] = lp.z;
+        if (const RectTransform* rt = nodeRects_[i]) {
+            s.v[3] = rt->anchorMin.x, s.v[4] = rt->anchorMin.y, s.v[5] = rt->anchorMax.x,
+            s.v[6] = rt->anchorMax.y;
+            s.v[7] = rt->anchoredPosition.x, s.v[8] = rt->anchoredPosition.y;
+            s.v[9] = rt->sizeDelta.x, s.v[10] = rt->sizeDelta.y, s.v[11] = rt->pivot.x, s.v[12] = rt->pivot.y;
+        }
+        if (record)
+            probedNodes_[i] = s;
+        else if (std::memcmp(&s, &probedNodes_[i], sizeof s) != 0)
+            return false;
+    }
+    Probe p(*this, record);
+    // The root's rect as its parent sees it (a world canvas may stretch inside a parent rect).
+    if (const RectTransform* rt = nodeRects_.front()) {
+        Rect r = rt->rect();
+        p.Put(r.x), p.Put(r.y), p.Put(r.width), p.Put(r.height);
+    }
+    for (const LayoutExtra& x : extras_) {
+        if (const ContentSizeFitter* f = x.fitter) {
+            p.Put(float(int(f->horizontalFit))), p.Put(float(int(f->verticalFit)));
+            if (const Text* t = x.text) {
+                p.Put(t->text);
+                p.Put(float(t->fontSize)), p.Put(float(t->bold)), p.Put(float(int(t->alignment)));
+                p.Put(t->lineSpacing), p.Put(float(int(t->horizontalOverflow)));
+            }
+        }
+        if (const LayoutGroup* g = x.group) {
+            scratch_.clear();
+            g->AppendSettings(scratch_);
+            for (float f : scratch_)
+                p.Put(f);
+        }
+        if (!record && !p.same()) return false;
+    }
+    return record || p.Finish();
+}
+
 void Canvas::UpdateLayout() {
-    if (!rectTransform()) return;
     UpdateRootRect();
+    if (!rootRect_) return;
+    if (!gameObject()->activeInHierarchy()) return; // nothing under it is laid out
+    if (GameObject::shapeClock() != nodesClock_) CollectLayoutNodes();
+    const bool unchanged = probedValid_ && ProbeLayout(false);
+    if (unchanged && settled_) return;
     LayoutRebuilder::Rebuild(transform(), false);
+    ++layoutPasses_;
+    if (GameObject::shapeClock() != nodesClock_) {
+        CollectLayoutNodes(); // the pass changed the tree: look again next time
+        return;
+    }
+    // A pass that started from the recorded state and changed nothing has settled the layout.
+    settled_ = unchanged && ProbeLayout(false);
+    if (!settled_) ProbeLayout(true);
+    probedValid_ = true;
+}
+
+Canvas::RootKey Canvas::MakeRootKey(RectTransform* rt, const CanvasScaler* scaler) const {
+    RootKey k{};
+    float* v = k.v;
+    auto put = [&v](float f) { *v++ = f; };
+    auto put2 = [&put](Vector2 p) { put(p.x), put(p.y); };
+    put(float(int(renderMode)));
+    put(float(Screen::width())), put(float(Screen::height()));
+    put(scaleFactor_), put(planeDistance);
+    put2(rt->anchorMin), put2(rt->anchorMax), put2(rt->pivot), put2(rt->sizeDelta);
+    if (scaler && scaler->enabled()) {
+        put(1), put(float(int(scaler->uiScaleMode))), put(scaler->scaleFactor);
+        put2(scaler->referenceResolution);
+        put(float(int(scaler->screenMatchMode))), put(scaler->matchWidthOrHeight);
+    }
+    if (renderMode == RenderMode::ScreenSpaceCamera)
+        if (const Camera* cam = worldCamera.get()) {
+            k.camera = cam;
+            k.cameraVersion = cam->transform()->version();
+            put(cam->rect.x), put(cam->rect.y), put(cam->rect.width), put(cam->rect.height);
+            put(cam->orthographicSize);
+            if (const auto& tex = cam->targetTexture) put(float(tex->width())), put(float(tex->height()));
+        }
+    k.ownVersion = transform()->version();
+    return k;
 }
 
 void Canvas::UpdateRootRect() {
-    RectTransform* rt = rectTransform();
-    if (!rt) return;
-    if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
-        Vector2 screen = screenSize();
-        if (auto* s = GetComponent<CanvasScaler>(); s && s->enabled()) SetScaleFactor(s->ScaleFor(screen));
-        const float sf = scaleFactor_;
-        rt->anchorMin = rt->anchorMax = {0, 0};
-        rt->pivot = {0.5f, 0.5f};
-        rt->sizeDelta = {screen.x / sf, screen.y / sf};
-        Transform* t = transform();
-        Vector3 pos;
-        Quaternion rot;
-        Vector3 scale;
-        if (const Camera* cam = eventCamera()) {
-            Rect pr = cam->pixelRect();
-            pos = cam->ScreenToWorldPoint({pr.x + pr.width / 2, pr.y + pr.height / 2, planeDistance});
-            rot = cam->transform()->rotation();
-            float worldPerPixel = pr.height > 0 ? 2.0f * cam->orthographicSize / pr.height : 1.0f;
-            scale = Vector3{sf, sf, sf} * worldPerPixel;
-        } else {
-            pos = {screen.x / 2, screen.y / 2, 0};
-            scale = {sf, sf, 1};
-        }
-        if (t->position() != pos) t->SetPosition(pos);
-        if (!(t->rotation() == rot)) t->SetRotation(rot);
-        if (t->localScale() != scale) t->SetLocalScale(scale);
+    if (rootClock_ != GameObject::shapeClock()) {
+        rootClock_ = GameObject::shapeClock();
+        rootRect_ = rectTransform();
+        rootScaler_ = GetComponent<CanvasScaler>();
+        isRoot_ = isRootCanvas();
+        rootKeyValid_ = false;
     }
+    RectTransform* rt = rootRect_;
+    if (!rt || !isRoot_ || renderMode == RenderMode::WorldSpace) return;
+    // The placement only changes with what it is worked out from: skip the sums when none did.
+    RootKey key = MakeRootKey(rt, rootScaler_);
+    if (rootKeyValid_ && std::memcmp(&key, &rootKey_, sizeof key) == 0) return;
+    Vector2 screen = screenSize();
+    if (rootScaler_ && rootScaler_->enabled()) SetScaleFactor(rootScaler_->ScaleFor(screen));
+    const float sf = scaleFactor_;
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = {screen.x / sf, screen.y / sf};
+    Transform* t = transform();
+    Vector3 pos;
+    Quaternion rot;
+    Vector3 scale;
+    if (const Camera* cam = eventCamera()) {
+        Rect pr = cam->pixelRect();
+        pos = cam->ScreenToWorldPoint({pr.x + pr.width / 2, pr.y + pr.height / 2, planeDistance});
+        rot = cam->transform()->rotation();
+        float worldPerPixel = pr.height > 0 ? 2.0f * cam->orthographicSize / pr.height : 1.0f;
+        scale = Vector3{sf, sf, sf} * worldPerPixel;
+    } else {
+        pos = {screen.x / 2, screen.y / 2, 0};
+        scale = {sf, sf, 1};
+    }
+    if (t->position() != pos) t->SetPosition(pos);
+    if (!(t->rotation() == rot)) t->SetRotation(rot);
+    if (t->localScale() != scale) t->SetLocalScale(scale);
+    rootKey_ = MakeRootKey(rt, rootScaler_);
+    rootKeyValid_ = true;
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -9,7 +9,11 @@
 namespace lq {
 
 class Camera;
+class ContentSizeFitter;
+class LayoutGroup;
 class RectTransform;
+class Text;
+class Transform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -52,7 +56,13 @@ class Canvas : public Component, public Drawable {
 
     /// Sizes and places the canvas, then lays out every rectangle under it (layout groups, fitters,
     /// anchors). Runs every frame before input and before drawing; call it to read fresh positions.
+    /// Once a pass has found the layout settled (it moved nothing), further passes are left out
+    /// until something the layout reads changes: a rect's fields or its Transform's position, a
+    /// fitter's text or settings, a group's settings, the screen or camera the canvas covers, or
+    /// the shape of the tree (objects added, removed, re-parented, activated, components enabled).
     void UpdateLayout();
+    /// How many times UpdateLayout has really laid the tree out.
+    int layoutPasses() const { return layoutPasses_; }
     /// Only the root's own size and placement (no layout below it).
     void UpdateRootRect();
     /// UpdateLayout on every root canvas of the current scene.
@@ -75,7 +85,50 @@ class Canvas : public Component, public Drawable {
     void PrepareUndrawn() override;
 
   private:
+    // What the layout pass reads and writes of one object: its Transform's position and its
+    // rect's fields.
+    struct NodeState {
+        float v[13];
+    };
+    // Objects with a fitter or a group, whose settings (and text) the pass reads as well.
+    struct LayoutExtra {
+        ContentSizeFitter* fitter;
+        Text* text;
+        LayoutGroup* group;
+    };
+    // What the root's placement was last worked out from (and what it wrote).
+    struct RootKey {
+        float v[28];
+        uint64_t ownVersion, cameraVersion;
+        const void* camera;
+    };
+    class Probe;
+    void CollectLayoutNodes();
+    /// Records (or compares with the record) everything the layout pass reads and writes.
+    bool ProbeLayout(bool record);
+    RootKey MakeRootKey(RectTransform* rt, const class CanvasScaler* scaler) const;
+
     float scaleFactor_ = 1.0f;
+    int layoutPasses_ = 0;
+    // The objects the layout pass visits, valid while GameObject::shapeClock() is nodesClock_.
+    std::vector<Transform*> nodes_;
+    std::vector<RectTransform*> nodeRects_;
+    std::vector<LayoutExtra> extras_;
+    uint64_t nodesClock_ = 0;
+    // What the tree looked like after the last pass, and whether that pass changed nothing.
+    std::vector<NodeState> probedNodes_;
+    std::vector<uint32_t> probed_;
+    std::vector<std::string> probedText_;
+    std::vector<float> scratch_;
+    bool probedValid_ = false;
+    bool settled_ = false;
+    // The root's own components and whether it is a root, valid while shapeClock() is rootClock_.
+    uint64_t rootClock_ = 0;
+    RectTransform* rootRect_ = nullptr;
+    const class CanvasScaler* rootScaler_ = nullptr;
+    bool isRoot_ = false;
+    bool rootKeyValid_ = false;
+    RootKey rootKey_{};
 };
 
 } // namespace lq

@@ -22,9 +22,7 @@ bool LayoutGroup::Changed() {
         Rect r = self->rect();
         sig.insert(sig.end(), {r.width, r.height, self->pivot.x, self->pivot.y});
     }
-    sig.insert(sig.end(), {float(padding.left), float(padding.right), float(padding.top),
-                           float(padding.bottom), float(int(childAlignment))});
-    AppendSignature(sig);
+    AppendSettings(sig);
     for (RectTransform* c : LayoutChildren()) {
         sig.insert(sig.end(),
                    {float(c->handle().index), float(c->handle().generation), c->sizeDelta.x, c->sizeDelta.y,
@@ -33,6 +31,12 @@ bool LayoutGroup::Changed() {
     if (sig == signature_) return false;
     signature_ = std::move(sig);
     return true;
+}
+
+void LayoutGroup::AppendSettings(std::vector<float>& out) const {
+    out.insert(out.end(), {float(padding.left), float(padding.right), float(padding.top),
+                           float(padding.bottom), float(int(childAlignment))});
+    AppendSignature(out);
 }
 
 void LayoutGroup::Place(RectTransform* child, float x, float y, float w, float h) {

@@ -26,6 +26,8 @@ class LayoutGroup : public Component {
     std::vector<RectTransform*> LayoutChildren() const;
     /// True when anything the layout depends on changed since the last SetLayout (remembers it).
     bool Changed();
+    /// The group's own settings (padding, alignment and those of the kind of group), as numbers.
+    void AppendSettings(std::vector<float>& out) const;
 
   protected:
     virtual void AppendSignature(std::vector<float>& out) const = 0;

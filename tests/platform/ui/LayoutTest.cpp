@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "UiTestSupport.h"
 #include "platform/tween/Tween.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 using namespace lq;
@@ -169,6 +171,150 @@ TEST_F(LayoutTest, GridFillsRowsByColumnCountAndAlignsTheBlock) {
     ExpectNear(topLeft(4), {left, 40 + 180});
     ExpectNear(topLeft(9), {left + 220, 40 + 2 * 180});
     EXPECT_FLOAT_EQ(cells[9]->rect().width, 200);
+}
+
+} // namespace
+
+namespace {
+
+// A settled canvas: a list stacked by a group and sized by a fitter (one row hidden), a label sized
+// to its text, and a marker in the top-right corner.
+class LayoutCacheTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        list = Ui("list", root, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+        group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+        group->spacing = 10;
+        list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+        for (int i = 0; i < 2; ++i)
+            rows[i] = Ui("row" + std::to_string(i), list, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 100});
+        hidden = Ui("hidden", list, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 40});
+        hidden->gameObject()->SetActive(false);
+        label = Ui("label", root, {0.5f, 0}, {0.5f, 0}, {0, 100}, {0, 0}, {0.5f, 0});
+        text = label->gameObject()->AddComponent<Text>();
+        text->text = "Go";
+        text->fontSize = 40;
+        text->horizontalOverflow = Text::Overflow::Overflow;
+        auto* fit = label->gameObject()->AddComponent<ContentSizeFitter>();
+        fit->horizontalFit = fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        marker = Ui("marker", root, {1, 1}, {1, 1}, {-20, -20}, {40, 40});
+        Frames(3);
+    }
+
+    // Every rect's position and size under the canvas.
+    std::vector<float> Placement() const {
+        std::vector<float> out;
+        for (Transform* t : root->gameObject()->GetComponentsInChildren<Transform>()) {
+            auto* rt = t->gameObject()->GetComponent<RectTransform>();
+            Rect r = rt->rect();
+            Vector3 p = t->localPosition();
+            out.insert(out.end(), {p.x, p.y, r.width, r.height});
+        }
+        return out;
+    }
+    // What the frame left is what a full layout from scratch gives.
+    void ExpectUpToDate(const char* what) {
+        std::vector<float> seen = Placement();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+        EXPECT_EQ(seen, Placement()) << what << ": the frame left a stale layout";
+    }
+    float ListHeight() const { return list->rect().height; }
+
+    RectTransform* list = nullptr;
+    VerticalLayoutGroup* group = nullptr;
+    RectTransform* rows[2]{};
+    RectTransform* hidden = nullptr;
+    RectTransform* label = nullptr;
+    Text* text = nullptr;
+    RectTransform* marker = nullptr;
+};
+
+TEST_F(LayoutCacheTest, SettledCanvasIsNotLaidOutAgain) {
+    const int passes = canvas->layoutPasses();
+    EXPECT_GT(passes, 0);
+    Frames(30);
+    EXPECT_EQ(canvas->layoutPasses(), passes);
+    // Nor by what the layout does not read: colour, scale and turn.
+    text->color = Color{1, 0, 0, 1};
+    marker->transform()->SetLocalScale({2, 2, 1});
+    marker->transform()->SetLocalEulerAngles({0, 0, 30});
+    Frames(5);
+    EXPECT_EQ(canvas->layoutPasses(), passes);
+    ExpectUpToDate("unchanged");
+}
+
+TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutInTheSameFrame) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> expect;
+    };
+    const float rowsHeight = ListHeight();
+    const float labelWidth = label->rect().width;
+    RectTransform* added = nullptr;
+    const Case cases[] = {
+        {"a rect's field written",
+         [&] {
+             marker->anchoredPosition = {-100, -20};
+         },
+         [&] {
+             ExpectNear(marker->localPosition().xy(), {540 - 100, 960 - 20});
+         }},
+        {"a rect moved through its Transform",
+         [&] {
+             marker->transform()->SetLocalPosition({0, 0, 0});
+         },
+         [&] {
+             ExpectNear(marker->anchoredPosition, {-540, -960});
+         }},
+        {"a size written",
+         [&] {
+             rows[0]->sizeDelta = {50, 150};
+         },
+         [&] { EXPECT_FLOAT_EQ(ListHeight(), rowsHeight + 50); }},
+        {"text changed", [&] { text->text = "Go on, tap to play"; },
+         [&] { EXPECT_GT(label->rect().width, labelWidth + 100); }},
+        {"an object activated", [&] { hidden->gameObject()->SetActive(true); },
+         [&] { EXPECT_FLOAT_EQ(ListHeight(), rowsHeight + 50 + 10 + 40); }},
+        {"a child added",
+         [&] {
+             added = Ui("added", list, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 30});
+         },
+         [&] { EXPECT_FLOAT_EQ(ListHeight(), rowsHeight + 50 + 10 + 40 + 10 + 30); }},
+        {"a sibling moved first", [&] { added->transform()->SetAsFirstSibling(); },
+         [&] { EXPECT_GT(added->localPosition().y, rows[0]->localPosition().y); }},
+        {"a group setting changed", [&] { group->spacing = 20; },
+         [&] { EXPECT_FLOAT_EQ(ListHeight(), rowsHeight - 10 + 50 + 40 + 30 + 3 * 20); }},
+        {"a child destroyed", [&] { Scene::Destroy(added->gameObject()); },
+         [&] { EXPECT_FLOAT_EQ(ListHeight(), rowsHeight - 10 + 50 + 40 + 2 * 20); }},
+        {"the group disabled and the row resized",
+         [&] {
+             group->SetEnabled(false);
+             rows[1]->anchoredPosition = {0, -700};
+         },
+         [&] { EXPECT_NEAR(rows[1]->localPosition().y, -700, 1e-3f); }},
+        {"the screen resized", [&] { Screen::SetSize(1080, 2400); },
+         [&] {
+             EXPECT_FLOAT_EQ(root->rect().height, 2400);
+             ExpectNear(marker->localPosition().xy(), {0, 1200 - 960}); // kept where it was moved to
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const int before = canvas->layoutPasses();
+        Frame();
+        EXPECT_GT(canvas->layoutPasses(), before);
+        c.expect();
+        ExpectUpToDate(c.what);
+        // Settles again: a frame or two, then no more passes.
+        Frames(2);
+        const int settled = canvas->layoutPasses();
+        Frames(5);
+        EXPECT_EQ(canvas->layoutPasses(), settled);
+    }
 }
 
 } // namespace
