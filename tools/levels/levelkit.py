@@ -15,6 +15,7 @@ What catches level makers out:
 - MoveTrap switches its traffic light on at its first move: clear `traffiLight` to hide it.
 """
 import json
+import math
 import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -596,7 +597,11 @@ def park_supports(kids):
 
     def leg(name, x, top, width, owner, tint=None, min_ground=0.45):
         # Down to the nearest solid top under (x, top), else a little into the hills; a piece just
-        # over the hill line already reads as standing on the lawn.
+        # over the hill line already reads as standing on the lawn, and one whose foot is inside
+        # a solid piece stands on it.
+        if any(n is not owner and x0 - 0.1 <= x <= x1 + 0.1 and y0 - 0.1 <= top <= y1 + 0.1
+               for n, (x0, x1, y0, y1) in solids):
+            return
         # A solid piece a little under the hill line still takes the leg (no foot hanging over it).
         floor, on_ground = park_ground(x) - 0.12, True
         below = [y1 for n, (x0, x1, y0, y1) in solids
@@ -623,6 +628,15 @@ def park_supports(kids):
                 leg(name + "LegR", x1 - 0.45, y0 + 0.05, 0.18, n)
             else:
                 leg(name + "Leg", (x0 + x1) / 2, y0 + 0.05, 0.18, n)
+    for n in kids:
+        # A saw's striped rail is held up at both ends.
+        s = _comp(n, "SpriteRenderer")
+        if s and s.get("sprite") == "sprites/traps/rail.svg" and "transform" in n and "size" in s:
+            x, y = n["transform"]["position"][:2]
+            a = math.radians(n["transform"].get("rotation") or 0)
+            half = s["size"][0] / 2 - 0.15
+            for side, k in (("A", -1), ("B", 1)):
+                leg(n["name"] + "Leg" + side, x + k * half * math.cos(a), y + k * half * math.sin(a), 0.14, n)
     for n in kids:
         s = _comp(n, "SpriteRenderer")
         kind = _PARK_PROP_LEGS.get((s or {}).get("sprite"))
