@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -314,6 +315,42 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutInTheSameFrame) {
         const int settled = canvas->layoutPasses();
         Frames(5);
         EXPECT_EQ(canvas->layoutPasses(), settled);
+    }
+}
+
+TEST_F(LayoutCacheTest, CameraCanvasFollowsItsCameraInTheSameFrame) {
+    auto* camGo = new GameObject("camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    Frames(3);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"camera moved",
+         [&] {
+             camGo->transform()->SetPosition({3, 4, -10});
+         }},
+        {"camera zoomed", [&] { cam->orthographicSize = 5; }},
+        {"camera viewport narrowed", [&] { cam->rect = Rect(0, 0, 0.5f, 1); }},
+        {"plane distance changed", [&] { canvas->planeDistance = 20; }},
+        {"screen resized", [&] { Screen::SetSize(720, 1280); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Frame();
+        Rect pr = cam->pixelRect();
+        Vector3 want =
+            cam->ScreenToWorldPoint({pr.x + pr.width / 2, pr.y + pr.height / 2, canvas->planeDistance});
+        Vector3 at = canvasGo->transform()->position();
+        EXPECT_NEAR(at.x, want.x, 1e-4f);
+        EXPECT_NEAR(at.y, want.y, 1e-4f);
+        EXPECT_NEAR(at.z, want.z, 1e-4f);
+        EXPECT_NEAR(canvasGo->transform()->localScale().y, 2 * cam->orthographicSize / pr.height, 1e-6f);
+        EXPECT_FLOAT_EQ(root->rect().width, pr.width);
+        ExpectUpToDate(c.what);
     }
 }
 
