@@ -1,7 +1,9 @@
 // Memory of the headless game: the resident size with level 1 loaded, against the 60 MB budget and
 // the process before the game started; then the resident size over level changes at 540×960 with
 // every frame drawn (as in a window), which must stay flat within 2 MB once the first round of
-// levels has been seen. argv[1] sets the number of level changes (default 1000).
+// levels has been seen, with what each round leaves in the heap and the asset cache. argv[1] sets the
+// number of level changes (default 1000).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "app/GameHost.h"
 #include "game/GameController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 
 using namespace lq;
 
@@ -57,6 +60,15 @@ int main(int argc, char** argv) {
         double now = ResidentMb();
         if (i + 1 > 2 * last) peak = std::max(peak, now);
         if ((i + 1) % last == 0 && i + 1 >= 2 * last) roundEnds.push_back(now);
+        if ((i + 1) % last == 0) {
+            // What the round leaves behind: growth in the heap or in cached assets points at a
+            // leak, growth in the resident size alone at the allocator.
+            const struct mallinfo2 heap = mallinfo2();
+            std::printf("round %d: %.2f MB resident, heap %.2f MB in use + %.2f MB in large blocks, "
+                        "%zu assets cached\n",
+                        (i + 1) / last, now, heap.uordblks / 1048576.0, heap.hblkhd / 1048576.0,
+                        Resources::CachedAssetCount());
+        }
     }
     double end = ResidentMb();
     if (roundEnds.size() < 2) {

@@ -200,8 +200,19 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, const std::str
 
 void Resources::UnloadUnusedAssets() {
     auto& s = TheState();
-    for (auto it = s.assets.begin(); it != s.assets.end();)
-        it = it->second.use_count() == 1 ? s.assets.erase(it) : std::next(it);
+    // An asset may hold others (a skeleton its part sprites, a material its texture): dropping it
+    // frees them for the next pass, so go on until a pass drops nothing.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto it = s.assets.begin(); it != s.assets.end();) {
+            if (it->second.use_count() != 1) {
+                ++it;
+                continue;
+            }
+            it = s.assets.erase(it);
+            dropped = true;
+        }
+    }
     for (auto it = s.json.begin(); it != s.json.end();)
         it = it->second.use_count() == 1 ? s.json.erase(it) : std::next(it);
 }

@@ -41,10 +41,27 @@ void Scene::AddObject(GameObject* go) {
 void Scene::RegisterBehaviour(Component* c) {
     c->sequence_ = nextSequence_++;
     const Behaviour b{c, c->handle(), c->ExecutionOrder(), c->sequence_};
-    for (StepList& list : phases_) {
+    for (int p = 0; p < kPhaseCount; ++p) {
+        StepList& list = phases_[p];
         list.items.push_back(b);
         list.dirty = true;
+        if (list.items.size() > list.pruneAbove && !list.walking)
+            Prune(list, p == kPause ? 0 : uint8_t(1u << p));
     }
+}
+
+void Scene::Prune(StepList& list, uint8_t bit) {
+    std::erase_if(list.items,
+                  [bit](const Behaviour& b) { return !Object::IsAlive(b.h) || (b.c->unusedSteps_ & bit); });
+    list.prunedAt = Object::DeathCount();
+    list.pruneAbove = std::max<size_t>(256, list.items.size() * 2);
+}
+
+size_t Scene::PhaseEntryCount() const {
+    size_t n = 0;
+    for (const StepList& list : phases_)
+        n += list.items.size();
+    return n;
 }
 
 void Scene::ComponentActivated(Component* c) {
@@ -125,14 +142,16 @@ template <class F> void Scene::ForEachStarted(Phase phase, F&& f) {
     StepList& list = phases_[phase];
     const uint8_t bit = phase == kPause ? 0 : uint8_t(1u << phase);
     uint64_t deaths = Object::DeathCount();
-    if (list.dirty || list.prunedAt != deaths) {
-        std::erase_if(list.items, [bit](const Behaviour& b) {
-            return !Object::IsAlive(b.h) || (b.c->unusedSteps_ & bit);
-        });
+    if ((list.dirty || list.prunedAt != deaths) && !list.walking) {
+        Prune(list, bit);
         if (list.dirty) std::stable_sort(list.items.begin(), list.items.end(), RunsBefore);
         list.dirty = false;
-        list.prunedAt = deaths;
     }
+    struct Walking {
+        int& n;
+        explicit Walking(int& c) : n(c) { ++n; }
+        ~Walking() { --n; }
+    } walking(list.walking);
     size_t n = list.items.size(); // components added during the pass wait for the next one
     for (size_t i = 0; i < n && i < list.items.size(); ++i) {
         const Behaviour b = list.items[i];

@@ -109,6 +109,8 @@ class Scene {
     void StopRoutine(RoutineHandle h);
     void StopRoutinesOf(const Component* host);
     size_t RoutineCount() const { return routines_.size(); }
+    /// Entries held by the per-phase component lists, the dead ones not yet dropped included (tests).
+    size_t PhaseEntryCount() const;
 
   private:
     friend class GameObject;
@@ -152,7 +154,12 @@ class Scene {
         std::vector<Behaviour> items;
         bool dirty = false;    // to sort, or holding entries to drop
         uint64_t prunedAt = 0; // Object::DeathCount() when dead entries were last dropped
+        // A phase that rarely runs (pause, OnGUI headless) drops its dead entries when it grows
+        // past this instead, so making and destroying levels does not grow it for ever.
+        size_t pruneAbove = 256;
+        int walking = 0; // passes over it under way: its entries must stay where they are
     };
+    static void Prune(StepList& list, uint8_t bit);
     StepList phases_[kPhaseCount];
     std::vector<Ref<Component>> startQueue_;
     void KillRoutine(RoutineEntry& r);

@@ -209,6 +209,26 @@ TEST_F(Lifecycle, EachPhaseCallsOnlyWhatHasItInScriptOrder) {
     }
 }
 
+// Levels come and go for hours: the phases that seldom run (OnGUI headless, pause) must not keep an
+// entry for every component that ever lived, and what lives on still gets its calls.
+TEST_F(Lifecycle, PhaseListsDropTheDeadEvenWhenThePhaseNeverRuns) {
+    auto* keeper = (new GameObject("keeper"))->AddComponent<Probe>("keeper");
+    for (int round = 0; round < 100; ++round) {
+        auto* level = new GameObject("level");
+        for (int i = 0; i < 50; ++i)
+            (new GameObject("part"))->AddComponent<Probe>("part")->transform()->SetParent(level->transform());
+        scene.Step(Time::fixedDeltaTime);
+        Scene::Destroy(level);
+        scene.Step(Time::fixedDeltaTime);
+    }
+    EXPECT_LT(scene.PhaseEntryCount(), 5u * 600u); // 5,000 made, each would stay in 5 lists
+    g_log.clear();
+    scene.SendApplicationPause(true);
+    scene.Step(Time::fixedDeltaTime);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"keeper.Update", "keeper.LateUpdate"}));
+    (void)keeper;
+}
+
 // Time reads the clock of the scene being run: a second scene starts at zero with no frame rate
 // asked for, runs on its own, and when it goes the first scene's clock reads as it was.
 TEST_F(Lifecycle, EachSceneKeepsItsOwnClock) {
