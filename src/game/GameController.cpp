@@ -211,7 +211,8 @@ void GameController::LoadLevel(int id) {
 void GameController::PrepareLevel(int id) {
     if (id < 1 || id > SectionSettings::TotalLevel) return;
     PrepareLevelArt(std::string(LevelPath) + std::to_string(id),
-                    levelParent ? levelParent->transform() : nullptr);
+                    levelParent ? levelParent->transform() : nullptr,
+                    captureParent ? captureParent->transform() : nullptr);
 }
 
 void GameController::DestroyLevel() {

@@ -24,20 +24,21 @@ void ReleasePreparedLevelArt() {
     Prepared().Release();
 }
 
-void PrepareLevelArt(const std::string& templatePath, Transform* levelParent) {
+void PrepareLevelArt(const std::string& templatePath, Transform* levelParent, Transform* copyParent) {
     std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) return;
 
     // Built under an inactive holder, so nothing in it wakes; the holder stands where the level's
-    // parent stands.
+    // parent stands, then where the copy's does.
     auto* holder = new GameObject("PreparedLevelArt");
     holder->SetActive(false);
-    if (levelParent) {
+    auto standAt = [holder](Transform* parent) {
         Transform* t = holder->transform();
-        t->SetPosition(levelParent->position());
-        t->SetRotation(levelParent->rotation());
-        t->SetLocalScale(levelParent->lossyScale());
-    }
+        t->SetPosition(parent ? parent->position() : Vector3{});
+        t->SetRotation(parent ? parent->rotation() : Quaternion::identity());
+        t->SetLocalScale(parent ? parent->lossyScale() : Vector3{1, 1, 1});
+    };
+    standAt(levelParent);
     Prepared().Release();
     Prepared().Record();
     GameObject* level = Templates::Instantiate(templatePath, holder->transform());
@@ -59,7 +60,7 @@ void PrepareLevelArt(const std::string& templatePath, Transform* levelParent) {
             if (sprite->RasterFor(across * ppu, up * ppu, req)) requests.insert(req);
         }
     };
-    if (level) {
+    auto wantAll = [&] {
         for (SpriteRenderer* r : level->GetComponentsInChildren<SpriteRenderer>(true))
             want(*r, r->sprite.get(), r->transform()->localToWorldMatrix(), r->size);
         // Skeleton parts at the rest pose (animations move them, mostly without resizing).
@@ -69,6 +70,13 @@ void PrepareLevelArt(const std::string& templatePath, Transform* levelParent) {
                 Matrix4x4 m;
                 if (sk->PartWorldMatrix(part.name, m)) want(*sk, sk->PartSprite(part.name).get(), m, {});
             }
+        }
+    };
+    if (level) {
+        wantAll();
+        if (copyParent) {
+            standAt(copyParent);
+            wantAll();
         }
     }
     Scene::Destroy(holder);

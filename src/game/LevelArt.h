@@ -12,8 +12,11 @@ class Transform;
 /// reads pixels from the cache instead of rasterising in the frame that first draws it. Main thread
 /// only; a template that does not build prepares nothing (its load reports the fault).
 /// The templates and assets the copy used stay cached until ReleasePreparedLevelArt, so the unload
-/// of the level before it does not drop what the load is about to read again.
-void PrepareLevelArt(const std::string& templatePath, Transform* levelParent);
+/// of the level before it does not drop what the load is about to read again. `copyParent` is where
+/// a copy of the level will stand as well (the share picture's, with its win pose showing); its
+/// sprites are drawn at the sizes they have there.
+void PrepareLevelArt(const std::string& templatePath, Transform* levelParent,
+                     Transform* copyParent = nullptr);
 /// Called once the next level is built (it holds what it uses now) or when it is not going to be.
 void ReleasePreparedLevelArt();
 

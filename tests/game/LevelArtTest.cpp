@@ -88,6 +88,20 @@ TEST_F(LevelArt, APreparedLevelDrawsWithoutRasterising) {
     EXPECT_GT(Sprite::drawTimeRasterisations(), drawn);
 }
 
+// The copy kept for the share picture stands under a parent of its own, at sizes of its own.
+TEST_F(LevelArt, TheSharePicturesCopyIsPreparedAtItsOwnSize) {
+    GameObject* copyParent = h.gc()->captureParent.get();
+    ASSERT_NE(copyParent, nullptr);
+    copyParent->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    h.gc()->PrepareLevel(5);
+    h.Frame();
+    Sprite::WaitForPreparedRasters();
+    const uint64_t drawn = Sprite::drawTimeRasterisations();
+    h.gc()->LoadLevel(5);
+    h.Frames(2);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), drawn);
+}
+
 TEST_F(LevelArt, WhatThePreparedLevelUsesOutlivesTheUnloadBeforeItAndNoLonger) {
     h.gc()->PrepareLevel(5);
     h.Frame();

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
 #ifndef __EMSCRIPTEN__
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 #endif
 
@@ -172,18 +172,19 @@ std::string CacheFile(const std::string& dir, uint64_t hash, int w, int h) {
 }
 
 // The picture's own size is in the header: the rasteriser keeps the SVG's aspect, so it may come
-// out a pixel off the size the file is named after.
+// out a pixel off the size the file is named after. Read straight into the texture's pixels.
 std::shared_ptr<Texture> ReadRaster(const std::string& file, int w, int h) {
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return nullptr;
     char magic[8];
     int32_t size[2] = {0, 0};
-    std::vector<uint8_t> px;
+    std::shared_ptr<Texture> t;
     bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kRasterMagic, 8) == 0 &&
               std::fread(size, sizeof size, 1, f) == 1 && size[0] > 0 && size[1] > 0 && size[0] <= w + 1 &&
               size[1] <= h + 1;
     if (ok) {
-        px.resize(size_t(size[0]) * size[1] * 4);
+        t = std::make_shared<Texture>(size[0], size[1]);
+        std::vector<uint8_t>& px = t->mutablePixels();
         ok = std::fread(px.data(), 1, px.size(), f) == px.size() && std::fgetc(f) == EOF;
     }
     std::fclose(f);
@@ -191,11 +192,23 @@ std::shared_ptr<Texture> ReadRaster(const std::string& file, int w, int h) {
         std::remove(file.c_str()); // truncated or foreign: made again below
         return nullptr;
     }
-    return Texture::FromRGBA(size[0], size[1], px.data());
+    return t;
 }
 
-void TrimCache(const std::string& dir, uint64_t limitBytes) {
+// Bytes in the cache folder as last counted plus what was written since (-1: not counted yet), so
+// a write lists the folder only when the bound may have been passed.
+std::mutex g_trimMutex;
+int64_t g_cacheBytes = -1;
+std::string g_cacheBytesDir;
+
+void TrimCache(const std::string& dir, uint64_t limitBytes, uint64_t written) {
     namespace fs = std::filesystem;
+    std::lock_guard<std::mutex> lk(g_trimMutex);
+    if (g_cacheBytesDir != dir) g_cacheBytes = -1, g_cacheBytesDir = dir;
+    if (g_cacheBytes >= 0) {
+        g_cacheBytes += int64_t(written);
+        if (uint64_t(g_cacheBytes) <= limitBytes) return;
+    }
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
     uint64_t total = 0;
@@ -204,13 +217,15 @@ void TrimCache(const std::string& dir, uint64_t limitBytes) {
         total += e.file_size(ec);
         files.emplace_back(e.last_write_time(ec), e.path());
     }
-    if (total <= limitBytes) return;
-    std::sort(files.begin(), files.end());
-    for (auto& [when, path] : files) {
-        if (total <= limitBytes * 3 / 4) break;
-        uint64_t sz = fs::file_size(path, ec);
-        if (fs::remove(path, ec)) total -= sz;
+    if (total > limitBytes) {
+        std::sort(files.begin(), files.end());
+        for (auto& [when, path] : files) {
+            if (total <= limitBytes * 3 / 4) break;
+            uint64_t sz = fs::file_size(path, ec);
+            if (fs::remove(path, ec)) total -= sz;
+        }
     }
+    g_cacheBytes = int64_t(total);
 }
 
 // Written whole or not at all, so the main thread and the worker may write the same size at once
@@ -224,43 +239,56 @@ void WriteRaster(const RasterCache& cache, const std::string& file, int w, int h
     if (out.Write(std::string_view(kRasterMagic, sizeof kRasterMagic)) &&
         out.Write(std::span(reinterpret_cast<const uint8_t*>(size), sizeof size)) &&
         out.Write(std::span(rgba, bytes)) && out.Commit())
-        TrimCache(cache.dir, cache.limitBytes);
+        TrimCache(cache.dir, cache.limitBytes, sizeof kRasterMagic + sizeof size + bytes);
 }
 
 #ifndef __EMSCRIPTEN__
-// Rasterises one request into the cache unless its file is there already. Runs on the worker:
-// it touches no SDL state beyond surfaces of its own and logs nothing (a file that cannot be
-// rasterised is reported when it is drawn).
-void PrepareOne(const Sprite::RasterRequest& r, const RasterCache& cache) {
+// Makes one requested raster on the worker: read from the cache file when it is there, else
+// rasterised and written to it. The texture comes back whole, its coverage already worked out, so
+// the frame that first draws it only takes it over. Touches no SDL state beyond surfaces of its
+// own and logs nothing (a file that cannot be rasterised is reported when it is drawn).
+std::shared_ptr<Texture> PrepareOne(const Sprite::RasterRequest& r, const RasterCache& cache) {
     std::string text;
-    if (!ReadFile(r.svgPath, text) || text.empty() || text.size() > std::size_t(INT_MAX)) return;
+    if (!ReadFile(r.svgPath, text) || text.empty() || text.size() > std::size_t(INT_MAX)) return nullptr;
     const std::string file = CacheFile(cache.dir, ContentHash(text), r.width, r.height);
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) return;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-    SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!surf) return;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surf);
-    if (!conv) return;
-    if (conv->w > 0 && conv->h > 0) {
-        std::vector<uint8_t> px(size_t(conv->w) * conv->h * 4);
-        SDL_LockSurface(conv);
-        for (int y = 0; y < conv->h; ++y)
-            std::memcpy(px.data() + size_t(y) * conv->w * 4,
-                        static_cast<uint8_t*>(conv->pixels) + y * conv->pitch, size_t(conv->w) * 4);
-        SDL_UnlockSurface(conv);
-        WriteRaster(cache, file, conv->w, conv->h, px.data());
+    std::shared_ptr<Texture> t = ReadRaster(file, r.width, r.height);
+    if (!t) {
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+        SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!surf) return nullptr;
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surf);
+        if (!conv) return nullptr;
+        if (conv->w > 0 && conv->h > 0) {
+            t = std::make_shared<Texture>(conv->w, conv->h);
+            uint8_t* px = t->mutablePixels().data();
+            SDL_LockSurface(conv);
+            for (int y = 0; y < conv->h; ++y)
+                std::memcpy(px + size_t(y) * conv->w * 4,
+                            static_cast<uint8_t*>(conv->pixels) + y * conv->pitch, size_t(conv->w) * 4);
+            SDL_UnlockSurface(conv);
+            WriteRaster(cache, file, conv->w, conv->h, px);
+        }
+        SDL_FreeSurface(conv);
+        if (!t) return nullptr;
     }
-    SDL_FreeSurface(conv);
+    t->Opaque();
+    t->VisibleBlock();
+    return t;
 }
 
-// One background thread that works through the latest list of requests.
+// One background thread that works through the latest list of requests. What it makes waits in
+// `ready` for the frame that draws it; a new list drops what the last one made and nobody took.
 struct RasterWorker {
+    // Bound on pictures made and not yet taken (a level's worth is a few MB at 540x960).
+    static constexpr size_t kReadyLimitBytes = 64u << 20;
     std::mutex m;
     std::condition_variable wake, idle;
     std::vector<Sprite::RasterRequest> jobs; // taken from the back
+    std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> ready;
+    size_t readyBytes = 0;
+    uint64_t generation = 0; // of the list being worked through
     RasterCache cache;
     bool busy = false, stop = false;
     std::thread thread;
@@ -274,16 +302,32 @@ struct RasterWorker {
         }
         wake.notify_all();
         if (thread.joinable()) thread.join();
+        std::lock_guard<std::mutex> lk(m);
         stop = false;
+        ready.clear();
+        readyBytes = 0;
     }
     void Submit(std::vector<Sprite::RasterRequest> requests, const RasterCache& to) {
+        std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> dropped; // freed outside the lock
         {
             std::lock_guard<std::mutex> lk(m);
             jobs.assign(requests.rbegin(), requests.rend());
             cache = to;
+            ++generation;
+            dropped.swap(ready);
+            readyBytes = 0;
         }
         if (!thread.joinable()) thread = std::thread([this] { Run(); });
         wake.notify_all();
+    }
+    std::shared_ptr<Texture> Take(const Sprite::RasterRequest& r) {
+        std::lock_guard<std::mutex> lk(m);
+        auto it = ready.find(r);
+        if (it == ready.end()) return nullptr;
+        std::shared_ptr<Texture> t = std::move(it->second);
+        ready.erase(it);
+        readyBytes -= t->pixels().size();
+        return t;
     }
     void Wait() {
         std::unique_lock<std::mutex> lk(m);
@@ -299,10 +343,15 @@ struct RasterWorker {
             Sprite::RasterRequest job = std::move(jobs.back());
             jobs.pop_back();
             RasterCache to = cache;
+            const uint64_t gen = generation;
             busy = true;
             lk.unlock();
-            PrepareOne(job, to);
+            std::shared_ptr<Texture> t = PrepareOne(job, to);
             lk.lock();
+            if (t && gen == generation && readyBytes + t->pixels().size() <= kReadyLimitBytes) {
+                readyBytes += t->pixels().size();
+                ready[std::move(job)] = std::move(t);
+            }
         }
     }
 };
@@ -381,6 +430,14 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
     SDL_Surface* surf = nullptr;
     std::string cached;
     std::shared_ptr<Texture> t;
+#ifndef __EMSCRIPTEN__
+    t = Worker().Take(RasterRequest{svgPath_, w, h});
+    if (t) {
+        t->path = path;
+        raster_[bucket] = t;
+        return t;
+    }
+#endif
     if (ReadFile(svgPath_, text) && !text.empty() && text.size() <= std::size_t(INT_MAX)) {
         if (!Cache().dir.empty()) {
             cached = CacheFile(Cache().dir, ContentHash(text), w, h);

@@ -57,10 +57,11 @@ class Sprite : public Asset {
     /// The raster TextureFor would make for this size on screen; false for a bitmap sprite, a broken
     /// one or a size already held.
     bool RasterFor(float pixelWidth, float pixelHeight, RasterRequest& out) const;
-    /// Rasterises the requests into the raster cache on a worker thread (the SDL textures are made
-    /// later, on the main thread, when the sprites are first drawn and read the files). Requests
-    /// still waiting are replaced; files already in the cache are skipped. Does nothing without a
-    /// raster cache or threads.
+    /// Makes the requested rasters on a worker thread, from the raster cache's files or by
+    /// rasterising into it, and keeps them until the sprites are first drawn at those sizes, which
+    /// then take them over (the SDL textures are made then, on the main thread). A new list
+    /// replaces the requests still waiting and drops what the last one made that was not drawn.
+    /// Does nothing without a raster cache or threads.
     static void PrepareRasters(std::vector<RasterRequest> requests);
     /// Waits until the worker has finished its requests (tests, benchmarks).
     static void WaitForPreparedRasters();

@@ -250,11 +250,17 @@ Texture::PixelBlock Texture::VisibleBlock() const {
 SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) {
     if (!renderer || width_ <= 0 || height_ <= 0) return nullptr;
     if (device_ && deviceOwner_ != renderer) ReleaseDevice();
+    if (device_ && deviceRevision_ == revision_) return device_;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (!device_) {
         // ARGB8888 is the software renderer's own layout: its triangle blits take the fast path
-        // only when source and destination formats agree.
-        device_ =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        // only when source and destination formats agree. There a streaming texture is the same
+        // surface as a static one, and locking it lets the pixels be converted straight into it;
+        // elsewhere it would keep a second copy of them for as long as it lives.
+        device_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width_,
+                                    height_);
         if (!device_) {
             Log::Error(std::string("cannot make a device texture ") + std::to_string(width_) + "x" +
                        std::to_string(height_) + " for " + (path.empty() ? "a run-time picture" : path) +
@@ -269,15 +275,20 @@ SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) {
     if (deviceRevision_ != revision_) {
         // Filtering costs the software renderer several times the blit itself; its pictures are
         // rasterised near the size they are drawn, so nearest sampling looks the same.
-        SDL_RendererInfo info;
-        bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         SDL_SetTextureScaleMode(device_, smooth && !software ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        std::vector<uint8_t> staging(size_t(width_) * height_ * 4);
-        SDL_ConvertPixels(width_, height_,
-                          format_ == TextureFormat::RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
-                          pixels_.data(), width_ * bytesPerPixel(), SDL_PIXELFORMAT_ARGB8888, staging.data(),
-                          width_ * 4);
-        SDL_UpdateTexture(device_, nullptr, staging.data(), width_ * 4);
+        const Uint32 from = format_ == TextureFormat::RGBA32 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+        void* locked = nullptr;
+        int pitch = 0;
+        if (software && SDL_LockTexture(device_, nullptr, &locked, &pitch) == 0) {
+            SDL_ConvertPixels(width_, height_, from, pixels_.data(), width_ * bytesPerPixel(),
+                              SDL_PIXELFORMAT_ARGB8888, locked, pitch);
+            SDL_UnlockTexture(device_);
+        } else {
+            std::vector<uint8_t> staging(size_t(width_) * height_ * 4);
+            SDL_ConvertPixels(width_, height_, from, pixels_.data(), width_ * bytesPerPixel(),
+                              SDL_PIXELFORMAT_ARGB8888, staging.data(), width_ * 4);
+            SDL_UpdateTexture(device_, nullptr, staging.data(), width_ * 4);
+        }
         deviceRevision_ = revision_;
     }
     return device_;

@@ -127,4 +127,35 @@ TEST_F(RasterCache, PreparedRastersAreReadWhenDrawn) {
     EXPECT_EQ(Files().size(), 3u);
 }
 
+// The worker hands its pictures over whole: drawing a prepared size reads no file and rasterises
+// nothing, and the coverage the blitter asks for is known already. A new list of requests drops
+// what the last one made and nobody drew.
+TEST_F(RasterCache, PreparedPicturesAreHandedOverAndANewListDropsTheUntaken) {
+    const std::string a = WriteSvg("a.svg", "#ff0000"), b = WriteSvg("b.svg", "#00ff00");
+    auto sa = Sprite::LoadFile(a), sb = Sprite::LoadFile(b);
+    ASSERT_TRUE(sa && sb);
+    Sprite::RasterRequest ra, rb;
+    ASSERT_TRUE(sa->RasterFor(80, 40, ra));
+    ASSERT_TRUE(sb->RasterFor(80, 40, rb));
+    Sprite::PrepareRasters({ra});
+    Sprite::WaitForPreparedRasters();
+    Sprite::PrepareRasters({rb}); // a instead is never drawn before the next list
+    Sprite::WaitForPreparedRasters();
+    ASSERT_EQ(Files().size(), 2u);
+    for (auto& f : Files())
+        fs::remove(f);
+
+    const uint64_t before = Sprite::drawTimeRasterisations();
+    Rect uv;
+    auto tb = sb->TextureFor(80, 40, uv);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before) << "taken from the worker, not the missing file";
+    EXPECT_EQ(tb->width(), 80);
+    EXPECT_TRUE(tb->Opaque());
+    EXPECT_GT(tb->GetPixel(40, 20).g, 0.9f);
+
+    ASSERT_NE(sa->TextureFor(80, 40, uv), nullptr);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1) << "dropped with the first list";
+}
+
 } // namespace
