@@ -55,6 +55,7 @@ GameHost::~GameHost() {
     window_.reset();
     AudioSystem::SetDeviceAllowed(true);
     Sprite::SetRasterCache("");
+    Sprite::SetDrawNearestWhileRasterising(false);
 }
 
 bool GameHost::Start() {
@@ -137,6 +138,9 @@ bool GameHost::Start() {
     engine_.SetWindow(window_.get());
     engine_.headlessClock = options_.headless;   // the fixed step is the clock headless
     engine_.drawEveryFrame = !options_.headless; // nobody looks until a picture is asked for
+    // Someone looks at a window: a size no preparation foresaw waits a frame or two on the worker
+    // rather than holding up the frame. Headless pictures stay exact.
+    Sprite::SetDrawNearestWhileRasterising(!options_.headless);
     BuildScene();
     return started_;
 }

@@ -176,7 +176,7 @@ void GameController::LoadLevel(int id) {
     DestroyLevel();
 
     GameObject* inst = Templates::Instantiate(path, levelParent ? levelParent->transform() : nullptr);
-    ReleasePreparedLevelArt(); // the new level holds what it uses; the next unload frees the rest
+    ReleasePreparedLevelArt(path); // the new level holds what it uses; the next unload frees the rest
     LevelContent* content = inst ? inst->GetComponent<LevelContent>() : nullptr;
     if (!content) {
         // A missing or refused template must not leave the player in an empty level: say which

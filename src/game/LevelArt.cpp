@@ -18,10 +18,16 @@ Resources::Keeper& Prepared() {
     static auto* k = new Resources::Keeper(); // never destroyed: exit order cannot matter
     return *k;
 }
+std::string& PreparedPath() {
+    static auto* p = new std::string();
+    return *p;
+}
 } // namespace
 
-void ReleasePreparedLevelArt() {
+void ReleasePreparedLevelArt(const std::string& builtTemplatePath) {
     Prepared().Release();
+    if (builtTemplatePath.empty() || builtTemplatePath != PreparedPath()) Sprite::DropPreparedRasters();
+    PreparedPath().clear();
 }
 
 void PrepareLevelArt(const std::string& templatePath, Transform* levelParent, Transform* copyParent) {
@@ -80,6 +86,7 @@ void PrepareLevelArt(const std::string& templatePath, Transform* levelParent, Tr
         }
     }
     Scene::Destroy(holder);
+    PreparedPath() = templatePath;
     Sprite::PrepareRasters({requests.begin(), requests.end()});
 }
 

@@ -17,7 +17,9 @@ class Transform;
 /// sprites are drawn at the sizes they have there.
 void PrepareLevelArt(const std::string& templatePath, Transform* levelParent,
                      Transform* copyParent = nullptr);
-/// Called once the next level is built (it holds what it uses now) or when it is not going to be.
-void ReleasePreparedLevelArt();
+/// Called once the next level is built (it holds what it uses now; `builtTemplatePath` names it)
+/// or when it is not going to be (empty). Pictures prepared for another level than the one built
+/// are let go; the built level's not yet drawn stay ready for when they show.
+void ReleasePreparedLevelArt(const std::string& builtTemplatePath = "");
 
 } // namespace lq

@@ -88,6 +88,26 @@ TEST_F(LevelArt, APreparedLevelDrawsWithoutRasterising) {
     EXPECT_GT(Sprite::drawTimeRasterisations(), drawn);
 }
 
+// Pictures made for a level that is then not the one loaded (the player went to the list and chose
+// another) go with it; the loaded level's hidden ones wait for when they show.
+TEST_F(LevelArt, PicturesPreparedForAnotherLevelAreLetGo) {
+    h.gc()->PrepareLevel(5);
+    h.Frame();
+    Sprite::WaitForPreparedRasters();
+    ASSERT_EQ(Sprite::preparedRasterCount(), 3u);
+    h.gc()->LoadLevel(5);
+    h.Frames(2);
+    EXPECT_EQ(Sprite::preparedRasterCount(), 1u) << "the hidden one, not drawn yet";
+
+    h.gc()->PrepareLevel(6);
+    h.Frame();
+    Sprite::WaitForPreparedRasters();
+    EXPECT_GT(Sprite::preparedRasterCount(), 0u);
+    h.gc()->LoadLevel(4);
+    h.Frames(2);
+    EXPECT_EQ(Sprite::preparedRasterCount(), 0u);
+}
+
 // The copy kept for the share picture stands under a parent of its own, at sizes of its own.
 TEST_F(LevelArt, TheSharePicturesCopyIsPreparedAtItsOwnSize) {
     GameObject* copyParent = h.gc()->captureParent.get();

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -157,6 +160,7 @@ RasterCache& Cache() {
 }
 constexpr char kRasterMagic[8] = {'L', 'Q', 'R', 'A', 'S', 'T', '0', '1'};
 std::atomic<uint64_t> g_drawTimeRasterisations{0};
+bool g_drawNearest = false;
 
 uint64_t ContentHash(const std::string& text) {
     uint64_t h = 1469598103934665603ull; // FNV-1a
@@ -283,11 +287,17 @@ std::shared_ptr<Texture> PrepareOne(const Sprite::RasterRequest& r, const Raster
 struct RasterWorker {
     // Bound on pictures made and not yet taken (a level's worth is a few MB at 540x960).
     static constexpr size_t kReadyLimitBytes = 64u << 20;
+    static constexpr size_t kLateLimitBytes = 8u << 20;
     std::mutex m;
     std::condition_variable wake, idle;
     std::vector<Sprite::RasterRequest> jobs; // taken from the back
     std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> ready;
     size_t readyBytes = 0;
+    // Sizes asked for while drawing (Want): made before the list, kept until taken or dropped.
+    std::vector<Sprite::RasterRequest> urgent;
+    std::set<Sprite::RasterRequest> wanted, failed; // queued or being made; could not be made
+    std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> late;
+    size_t lateBytes = 0;
     uint64_t generation = 0; // of the list being worked through
     RasterCache cache;
     bool busy = false, stop = false;
@@ -306,6 +316,25 @@ struct RasterWorker {
         stop = false;
         ready.clear();
         readyBytes = 0;
+        urgent.clear();
+        wanted.clear();
+        failed.clear();
+        late.clear();
+        lateBytes = 0;
+    }
+    // Queues a size asked for while drawing; false when it cannot be made on the worker.
+    bool Want(const Sprite::RasterRequest& r, const RasterCache& to) {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            if (failed.count(r)) return false;
+            if (late.count(r) || wanted.count(r)) return true;
+            urgent.push_back(r);
+            wanted.insert(r);
+            cache = to;
+        }
+        if (!thread.joinable()) thread = std::thread([this] { Run(); });
+        wake.notify_all();
+        return true;
     }
     void Submit(std::vector<Sprite::RasterRequest> requests, const RasterCache& to) {
         std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> dropped; // freed outside the lock
@@ -316,39 +345,71 @@ struct RasterWorker {
             ++generation;
             dropped.swap(ready);
             readyBytes = 0;
+            late.clear(); // asked for again if still drawn
+            lateBytes = 0;
         }
         if (!thread.joinable()) thread = std::thread([this] { Run(); });
         wake.notify_all();
     }
+    void Drop() {
+        std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> dropped; // freed outside the lock
+        std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> droppedLate;
+        std::lock_guard<std::mutex> lk(m);
+        jobs.clear();
+        ++generation; // what is being made now is not kept either
+        dropped.swap(ready);
+        readyBytes = 0;
+        droppedLate.swap(late); // asked for again if still drawn
+        lateBytes = 0;
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> lk(m);
+        return ready.size();
+    }
     std::shared_ptr<Texture> Take(const Sprite::RasterRequest& r) {
         std::lock_guard<std::mutex> lk(m);
-        auto it = ready.find(r);
-        if (it == ready.end()) return nullptr;
-        std::shared_ptr<Texture> t = std::move(it->second);
-        ready.erase(it);
-        readyBytes -= t->pixels().size();
-        return t;
+        for (auto* from : {&ready, &late}) {
+            auto it = from->find(r);
+            if (it == from->end()) continue;
+            std::shared_ptr<Texture> t = std::move(it->second);
+            from->erase(it);
+            (from == &ready ? readyBytes : lateBytes) -= t->pixels().size();
+            return t;
+        }
+        return nullptr;
     }
     void Wait() {
         std::unique_lock<std::mutex> lk(m);
-        idle.wait(lk, [&] { return jobs.empty() && !busy; });
+        idle.wait(lk, [&] { return jobs.empty() && urgent.empty() && !busy; });
     }
     void Run() {
         std::unique_lock<std::mutex> lk(m);
         for (;;) {
             busy = false;
             idle.notify_all();
-            wake.wait(lk, [&] { return stop || !jobs.empty(); });
+            wake.wait(lk, [&] { return stop || !jobs.empty() || !urgent.empty(); });
             if (stop) return;
-            Sprite::RasterRequest job = std::move(jobs.back());
-            jobs.pop_back();
+            const bool isUrgent = !urgent.empty();
+            std::vector<Sprite::RasterRequest>& from = isUrgent ? urgent : jobs;
+            Sprite::RasterRequest job = std::move(from.back());
+            from.pop_back();
             RasterCache to = cache;
             const uint64_t gen = generation;
             busy = true;
             lk.unlock();
             std::shared_ptr<Texture> t = PrepareOne(job, to);
             lk.lock();
-            if (t && gen == generation && readyBytes + t->pixels().size() <= kReadyLimitBytes) {
+            if (isUrgent) {
+                wanted.erase(job);
+                if (!t) {
+                    failed.insert(job); // made on the spot when next asked, which reports why
+                } else {
+                    // Sizes passed through on the way (a growing trap) may never be taken.
+                    if (lateBytes + t->pixels().size() > kLateLimitBytes) late.clear(), lateBytes = 0;
+                    lateBytes += t->pixels().size();
+                    late[std::move(job)] = std::move(t);
+                }
+            } else if (t && gen == generation && readyBytes + t->pixels().size() <= kReadyLimitBytes) {
                 readyBytes += t->pixels().size();
                 ready[std::move(job)] = std::move(t);
             }
@@ -361,6 +422,10 @@ RasterWorker& Worker() {
 }
 #endif
 } // namespace
+
+void Sprite::SetDrawNearestWhileRasterising(bool on) {
+    g_drawNearest = on;
+}
 
 void Sprite::SetRasterCache(const std::string& dir, uint64_t limitBytes) {
 #ifndef __EMSCRIPTEN__
@@ -431,11 +496,19 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
     std::string cached;
     std::shared_ptr<Texture> t;
 #ifndef __EMSCRIPTEN__
-    t = Worker().Take(RasterRequest{svgPath_, w, h});
+    const RasterRequest asked{svgPath_, w, h};
+    t = Worker().Take(asked);
     if (t) {
         t->path = path;
         raster_[bucket] = t;
         return t;
+    }
+    if (g_drawNearest && !raster_.empty() && !Cache().dir.empty() && Worker().Want(asked, Cache())) {
+        auto above = raster_.lower_bound(bucket); // the nearest size held, the larger on a tie
+        if (above == raster_.end() ||
+            (above != raster_.begin() && bucket - std::prev(above)->first < above->first - bucket))
+            --above;
+        return above->second;
     }
 #endif
     if (ReadFile(svgPath_, text) && !text.empty() && text.size() <= std::size_t(INT_MAX)) {
@@ -491,6 +564,20 @@ void Sprite::PrepareRasters(std::vector<RasterRequest> requests) {
 void Sprite::WaitForPreparedRasters() {
 #ifndef __EMSCRIPTEN__
     Worker().Wait();
+#endif
+}
+
+void Sprite::DropPreparedRasters() {
+#ifndef __EMSCRIPTEN__
+    Worker().Drop();
+#endif
+}
+
+size_t Sprite::preparedRasterCount() {
+#ifndef __EMSCRIPTEN__
+    return Worker().Count();
+#else
+    return 0;
 #endif
 }
 

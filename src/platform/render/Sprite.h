@@ -65,6 +65,17 @@ class Sprite : public Asset {
     static void PrepareRasters(std::vector<RasterRequest> requests);
     /// Waits until the worker has finished its requests (tests, benchmarks).
     static void WaitForPreparedRasters();
+    /// Lets go of the prepared pictures nobody has drawn yet (what they were made for is not going
+    /// to be shown); requests still waiting are dropped too.
+    static void DropPreparedRasters();
+    /// Prepared pictures waiting to be drawn (tests).
+    static size_t preparedRasterCount();
+    /// In a window: a vector sprite asked for at a size it holds no raster for, while it holds
+    /// another, is drawn from the nearest one it holds for the few frames the worker takes to make
+    /// the asked size, which then replaces it (a trap growing in, a twinkle, a pose's bounce: sizes
+    /// no preparation can tell). Off (the default, and headless): the size is made on the spot, so
+    /// pictures are exact and repeatable. Needs the raster cache.
+    static void SetDrawNearestWhileRasterising(bool on);
     /// SVG rasterisations done while drawing, that is on the main thread (benchmarks, tests).
     static uint64_t drawTimeRasterisations();
 

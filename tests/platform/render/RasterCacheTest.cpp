@@ -21,6 +21,7 @@ class RasterCache : public ::testing::Test {
         Sprite::SetRasterCache((root / "cache").string());
     }
     void TearDown() override {
+        Sprite::SetDrawNearestWhileRasterising(false);
         Sprite::SetRasterCache("");
         fs::remove_all(root);
     }
@@ -156,6 +157,35 @@ TEST_F(RasterCache, PreparedPicturesAreHandedOverAndANewListDropsTheUntaken) {
 
     ASSERT_NE(sa->TextureFor(80, 40, uv), nullptr);
     EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1) << "dropped with the first list";
+}
+
+// In a window a size nobody foresaw does not hold up the frame: the nearest held raster stands in
+// until the worker has made it. Headless it is made on the spot.
+TEST_F(RasterCache, InAWindowANewSizeIsDrawnFromTheNearestUntilTheWorkerHasMadeIt) {
+    auto sprite = Sprite::LoadFile(WriteSvg("grow.svg", "#ff0000"));
+    ASSERT_NE(sprite, nullptr);
+    Sprite::SetDrawNearestWhileRasterising(true);
+    Rect uv;
+    const uint64_t before = Sprite::drawTimeRasterisations();
+    auto first = sprite->TextureFor(40, 20, uv);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1) << "nothing to stand in: made on the spot";
+    auto small = sprite->TextureFor(10, 5, uv);
+    sprite->TextureFor(160, 80, uv);
+    EXPECT_EQ(small, first) << "the nearest held stands in";
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1);
+    Sprite::WaitForPreparedRasters();
+    for (int w : {10, 160}) {
+        auto made = sprite->TextureFor(float(w), w / 2.0f, uv);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->width(), w);
+        EXPECT_EQ(sprite->TextureFor(float(w), w / 2.0f, uv), made) << "held from now on";
+    }
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1);
+
+    Sprite::SetDrawNearestWhileRasterising(false);
+    EXPECT_EQ(sprite->TextureFor(80, 40, uv)->width(), 80);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 2);
 }
 
 } // namespace
