@@ -56,6 +56,8 @@ struct DrawContext::Impl {
     SDL_Color clearColor{};
     int viewW = 0, viewH = 0;
     void ResolveClear();
+    bool TargetClip(SDL_Rect& clip) const;
+    bool BlitBatch();
     bool BlitTurned(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool mirrored,
                     SDL_Color mod);
     bool CopyRect(Texture* texture, const Vector3 corners[4], Rect uv, Color color, DrawSpace space,
@@ -136,8 +138,11 @@ void DrawContext::Flush() {
     if (!m.batchOpen) return;
     m.ResolveClear();
     if (m.renderer && !m.indices.empty()) {
-        SDL_Texture* tex = m.batchTexture ? m.batchTexture->DeviceTexture(m.renderer) : nullptr;
-        if (!m.batchTexture || tex) {
+        if (m.BlitBatch()) {
+            ++drawCalls_;
+            ++FrameStats().drawCalls;
+        } else if (SDL_Texture* tex = m.batchTexture ? m.batchTexture->DeviceTexture(m.renderer) : nullptr;
+                   !m.batchTexture || tex) {
             SDL_RenderGeometryRaw(m.renderer, tex, m.xy.data(), sizeof(float) * 2, m.colors.data(),
                                   sizeof(SDL_Color), m.uv.data(), sizeof(float) * 2, int(m.xy.size() / 2),
                                   m.indices.data(), int(m.indices.size()), sizeof(int));
@@ -210,18 +215,41 @@ Color Mul(Color a, Color b) {
 }
 } // namespace
 
+// The part of the target surface drawing may change: the viewport, cut by the clip rect. False
+// when that is nothing.
+bool DrawContext::Impl::TargetClip(SDL_Rect& clip) const {
+    clip = viewport;
+    if (clips.empty()) return true;
+    const SDL_Rect& c = clips.back();
+    if (c.w <= 0 || c.h <= 0) return false;
+    SDL_Rect inView{viewport.x + c.x, viewport.y + c.y, c.w, c.h};
+    return SDL_IntersectRect(&inView, &viewport, &clip);
+}
+
+// The batched triangles drawn by our own filler (the software renderer's is several times
+// slower): textured ones of one colour a triangle, from a picture whose pixels we hold.
+bool DrawContext::Impl::BlitBatch() {
+    Texture* texture = batchTexture;
+    if (!target || !texture || !texture->PixelsAreContent()) return false;
+    const int tw = texture->width(), th = texture->height(), bpp = texture->bytesPerPixel();
+    if (texture->pixels().size() != size_t(tw) * th * bpp) return false;
+    SDL_Rect clip{};
+    if (!TargetClip(clip)) return true;
+    // SDL may still hold drawing it has not done.
+    SDL_RenderFlush(renderer);
+    const BlitSource from{texture->pixels().data(), tw, th, bpp, SDL_Rect{0, 0, tw, th}};
+    return render_internal::BlitTriangles(target, clip, from, xy.data(), uv.data(), colors.data(),
+                                          int(xy.size() / 2), indices.data(), int(indices.size()),
+                                          SDL_Point{viewport.x, viewport.y});
+}
+
 bool DrawContext::Impl::BlitTurned(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
                                    bool mirrored, SDL_Color mod) {
     if (!target || !texture->PixelsAreContent()) return false;
     const int tw = texture->width(), th = texture->height(), bpp = texture->bytesPerPixel();
     if (texture->pixels().size() != size_t(tw) * th * bpp) return false;
-    SDL_Rect clip = viewport;
-    if (!clips.empty()) {
-        const SDL_Rect& c = clips.back();
-        if (c.w <= 0 || c.h <= 0) return true;
-        SDL_Rect inView{viewport.x + c.x, viewport.y + c.y, c.w, c.h};
-        if (!SDL_IntersectRect(&inView, &viewport, &clip)) return true;
-    }
+    SDL_Rect clip{};
+    if (!TargetClip(clip)) return true;
     // SDL may still hold drawing it has not done.
     SDL_RenderFlush(renderer);
     const Texture::PixelBlock vis = texture->VisibleBlock();

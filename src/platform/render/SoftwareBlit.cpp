@@ -485,4 +485,170 @@ bool BlitTurned(SDL_Surface* surface, const SDL_Rect& clipIn, const BlitSource& 
     return true;
 }
 
+namespace {
+
+// Triangles as SDL's software renderer fills them: corners on whole pixels in half-pixel fixed
+// point, pixel centres tested against the three edges with the top-left rule, and the texel of a
+// pixel the floor of its barycentric mix of the corners' whole texels.
+struct Corner {
+    int x, y;
+};
+
+inline int64_t Edge(Corner a, Corner b, int64_t cx, int64_t cy) {
+    return int64_t(b.x - a.x) * (cy - a.y) - int64_t(b.y - a.y) * (cx - a.x);
+}
+
+inline bool TopLeft(Corner a, Corner b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// floor(a / b) for b > 0.
+inline int64_t FloorDivide(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return q - (a % b != 0 && a < 0);
+}
+
+// floor(n / area) while n steps along a row, as a quotient and a remainder.
+struct Stepper {
+    int64_t q, r, dq, dr, area;
+    Stepper(int64_t n, int64_t step, int64_t a) : area(a) {
+        q = FloorDivide(n, a), r = n - q * a;
+        dq = FloorDivide(step, a), dr = step - dq * a;
+    }
+    void Next() {
+        r += dr;
+        const bool carry = r >= area;
+        r -= carry ? area : 0;
+        q += dq + carry;
+    }
+};
+
+// x * m / 255 truncated, as SDL's blitters scale channels.
+inline unsigned Mul255(unsigned x, unsigned m) {
+    return x * m / 255;
+}
+
+template <int Bpp>
+void FillTriangle(SDL_Surface* surface, const SDL_Rect& clip, const BlitSource& src, const Corner d[3],
+                  const Corner s[3], SDL_Color c) {
+    int64_t area = Edge(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return;
+    const bool clockwise = area > 0;
+    const int64_t sign = clockwise ? 1 : -1;
+    area *= sign;
+    const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    SDL_Rect box{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
+    if (!SDL_IntersectRect(&box, &clip, &box)) return;
+    // The edge functions at the box's first pixel centre, and their steps a pixel and a row.
+    const int64_t px = int64_t(box.x) * 2 + 1, py = int64_t(box.y) * 2 + 1;
+    const int opposite[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+    int64_t w[3], stepX[3], stepY[3], bias[3];
+    for (int k = 0; k < 3; ++k) {
+        const Corner a = d[opposite[k][0]], b = d[opposite[k][1]];
+        w[k] = sign * Edge(a, b, px, py);
+        stepX[k] = sign * int64_t(a.y - b.y) * 2;
+        stepY[k] = sign * int64_t(b.x - a.x) * 2;
+        bias[k] = TopLeft(a, b, clockwise) ? 0 : -1;
+    }
+    const int64_t u20 = s[0].x - s[2].x, u21 = s[1].x - s[2].x, v20 = s[0].y - s[2].y, v21 = s[1].y - s[2].y;
+    const int64_t u2 = int64_t(s[2].x) * area, v2 = int64_t(s[2].y) * area;
+    const bool tint = c.r != 255 || c.g != 255 || c.b != 255, fade = c.a != 255;
+    const size_t pitch = size_t(src.width) * Bpp;
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(box.y) * surface->pitch;
+    for (int y = 0; y < box.h; ++y, row += surface->pitch) {
+        // The pixels whose centre passes all three edges: w + stepX * x + bias >= 0.
+        int64_t from = 0, to = box.w;
+        for (int k = 0; k < 3; ++k) {
+            const int64_t at = w[k] + bias[k];
+            if (stepX[k] > 0)
+                from = std::max(from, FloorDivide(-at + stepX[k] - 1, stepX[k]));
+            else if (stepX[k] < 0)
+                to = std::min(to, FloorDivide(at, -stepX[k]) + 1);
+            else if (at < 0)
+                to = from;
+        }
+        if (from < to) {
+            const int64_t w0 = w[0] + stepX[0] * from, w1 = w[1] + stepX[1] * from;
+            Stepper u(w0 * u20 + w1 * u21 + u2, stepX[0] * u20 + stepX[1] * u21, area);
+            Stepper v(w0 * v20 + w1 * v21 + v2, stepX[0] * v20 + stepX[1] * v21, area);
+            uint32_t* out = reinterpret_cast<uint32_t*>(row) + box.x;
+            for (int64_t x = from; x < to; ++x, u.Next(), v.Next()) {
+                const uint8_t* t = src.pixels + size_t(v.q) * pitch + size_t(u.q) * Bpp;
+                unsigned r = t[0], g = t[1], b = t[2], a = Bpp == 4 ? t[3] : 255;
+                if (tint) r = Mul255(r, c.r), g = Mul255(g, c.g), b = Mul255(b, c.b);
+                if (fade) a = Mul255(a, c.a);
+                if (a == 0) continue;
+                if (a == 255) {
+                    out[x] = 0xff000000u | r << 16 | g << 8 | b;
+                    continue;
+                }
+                // SDL's blend: the colour weighted by its alpha, over what remains of the pixel.
+                const uint32_t old = out[x], rest = 255 - a;
+                r = Mul255(r, a) + Mul255((old >> 16) & 0xff, rest);
+                g = Mul255(g, a) + Mul255((old >> 8) & 0xff, rest);
+                b = Mul255(b, a) + Mul255(old & 0xff, rest);
+                out[x] = (a + Mul255(old >> 24, rest)) << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        for (int k = 0; k < 3; ++k)
+            w[k] += stepY[k];
+    }
+}
+
+} // namespace
+
+bool BlitTriangles(SDL_Surface* surface, const SDL_Rect& clipIn, const BlitSource& src, const float* xy,
+                   const float* uv, const SDL_Color* colors, int vertexCount, const int* indices,
+                   int indexCount, SDL_Point origin) {
+    if (!CanBlitInto(surface) || !src.pixels || (src.bytesPerPixel != 3 && src.bytesPerPixel != 4))
+        return false;
+    if (src.width <= 0 || src.height <= 0 || src.width >= (1 << 15) || src.height >= (1 << 15)) return false;
+    // The corners as SDL takes them: whole pixels, whole texels, the texels on the far side of
+    // each axis pulled in by one. Anything it would not draw the same way is left to it.
+    constexpr float kFar = 1 << 20;
+    thread_local std::vector<Corner> corners;
+    corners.clear();
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const int v[3] = {indices[i], indices[i + 1], indices[i + 2]};
+        for (int k : v)
+            if (k < 0 || k >= vertexCount) return false;
+        const SDL_Color c = colors[v[0]];
+        for (int k : {v[1], v[2]})
+            if (colors[k].r != c.r || colors[k].g != c.g || colors[k].b != c.b || colors[k].a != c.a)
+                return false;
+        Corner d[3], s[3];
+        for (int k = 0; k < 3; ++k) {
+            const float x = xy[2 * v[k]], y = xy[2 * v[k] + 1], tu = uv[2 * v[k]], tv = uv[2 * v[k] + 1];
+            if (!(std::fabs(x) < kFar && std::fabs(y) < kFar && tu >= 0 && tu <= 1 && tv >= 0 && tv <= 1))
+                return false;
+            d[k] = {(int(x) + origin.x) * 2, (int(y) + origin.y) * 2};
+            s[k] = {int(tu * src.width), int(tv * src.height)};
+        }
+        const int uMin = std::min({s[0].x, s[1].x, s[2].x}), uMax = std::max({s[0].x, s[1].x, s[2].x});
+        const int vMin = std::min({s[0].y, s[1].y, s[2].y}), vMax = std::max({s[0].y, s[1].y, s[2].y});
+        for (Corner& t : s) {
+            if (uMax > uMin && t.x == uMax) --t.x;
+            if (vMax > vMin && t.y == vMax) --t.y;
+            if (t.x >= src.width || t.y >= src.height) return false;
+        }
+        corners.insert(corners.end(), {d[0], d[1], d[2], s[0], s[1], s[2]});
+    }
+    SDL_Rect clip{};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&clipIn, &whole, &clip)) return true;
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0) return false;
+    for (size_t i = 0; i < corners.size(); i += 6) {
+        const SDL_Color c = colors[indices[i / 2]];
+        if (src.bytesPerPixel == 4)
+            FillTriangle<4>(surface, clip, src, &corners[i], &corners[i + 3], c);
+        else
+            FillTriangle<3>(surface, clip, src, &corners[i], &corners[i + 3], c);
+    }
+    if (locked) SDL_UnlockSurface(surface);
+    return true;
+}
+
 } // namespace lq::render_internal

@@ -33,4 +33,14 @@ bool CanBlitInto(const SDL_Surface* surface);
 bool BlitTurned(SDL_Surface* surface, const SDL_Rect& clip, const BlitSource& src, const SDL_FRect& dst,
                 SDL_Point origin, double angle, bool flipHorizontal, bool flipVertical, SDL_Color mod);
 
+/// Textured triangles (indices in threes into `xy`/`uv`/`colors`), each of one colour, drawn as
+/// SDL's software renderer draws them with SDL_RenderGeometryRaw (the same pixels covered, the
+/// same texel for each, the same blend), straight into `surface`. `xy` are pixels of the
+/// viewport whose corner is `origin`, y down; `uv` 0..1 of the whole of `src`. Only pixels inside
+/// `clip` change. False, with nothing drawn, when it cannot (a layout it does not handle, a
+/// triangle whose corners differ in colour, a corner off the picture): draw through SDL then.
+bool BlitTriangles(SDL_Surface* surface, const SDL_Rect& clip, const BlitSource& src, const float* xy,
+                   const float* uv, const SDL_Color* colors, int vertexCount, const int* indices,
+                   int indexCount, SDL_Point origin);
+
 } // namespace lq::render_internal

@@ -276,6 +276,61 @@ TEST_F(GoldenImage, TurnedBlitsMatchSdlRotation) {
     }
 }
 
+// Textured strips (the arm) on the software renderer are filled by our own rasteriser straight
+// into the screen surface: the pixels SDL's own triangle fill gives, to the bit, wherever the
+// viewport sits, faded, tinted, cut by the screen's edge, from RGBA and RGB pictures. (A quad
+// that is an exact level rectangle SDL copies as a picture instead, a texel apart here and there;
+// ours is filled like the rest of its strip.)
+TEST_F(GoldenImage, StripsMatchSdlTriangles) {
+    window->SetHeadlessSize(230, 320); // letterboxed: the game's screen starts 25 pixels in
+    auto bg = Sprite::Create(Checker(16, 16, 4, Color(0.3f, 0.3f, 0.35f), Color(0.6f, 0.4f, 0.45f)),
+                             {0.5f, 0.5f}, 1);
+    AddSprite("bg", bg, {0, 0, 0})->sortingLayerName = "Background";
+    // Every texel its own colour, so a texel picked one off shows.
+    auto stripes = std::make_shared<Texture>(32, 8);
+    auto rgb = std::make_shared<Texture>(24, 6, TextureFormat::RGB24);
+    for (auto& t : {stripes, rgb}) {
+        for (int y = 0; y < t->height(); ++y)
+            for (int x = 0; x < t->width(); ++x)
+                t->SetPixel(x, y, Color(x / 31.0f, y / 7.0f, (x + y) % 2 ? 0.9f : 0.2f, y == 7 ? 0.5f : 1));
+        t->Apply();
+    }
+    struct Case {
+        std::vector<Vector2> points;
+        float width, tile;
+        Color color;
+        std::shared_ptr<Texture> texture;
+    };
+    const Case cases[] = {
+        {{{-3.5f, -6}, {-3.5f, 0}, {0, 3}, {3.5f, 3}, {3.5f, 6.5f}}, 0.6f, 0, Color::white(), stripes},
+        {{{-6, -7}, {2, -5}, {5.5f, -7.5f}}, 0.9f, 0.7f, Color(1, 1, 1, 0.5f), stripes}, // past the edges
+        {{{-4, 7}, {-1, 5}, {2, 7.5f}, {4.8f, 5.2f}}, 0.4f, 0.5f, Color(0.4f, 1, 0.7f, 1), rgb},
+        {{{1.2f, -2}, {-2.3f, 1.3f}, {-0.4f, 4.1f}}, 1.3f, 0, Color(1, 0.6f, 0.6f, 0.8f), stripes},
+        {{{2.5f, -7}, {2.5f, -3}}, 0.8f, 0.6f, Color::white(), stripes}, // an exact upright rectangle
+    };
+    for (const Case& c : cases) {
+        auto* mesh = (new GameObject("strip"))->AddComponent<MeshRenderer>();
+        mesh->sortingLayerName = "Arm";
+        mesh->material()->mainTexture = c.texture;
+        mesh->tileLength = c.tile;
+        mesh->color = c.color;
+        mesh->source = [&c](std::vector<Vector2>& points, float& width) {
+            points = c.points;
+            width = c.width;
+        };
+    }
+    render_internal::UseSdlRotation(true); // everything through SDL
+    auto sdl = Frame();
+    render_internal::UseSdlRotation(false);
+    auto own = Frame();
+    ASSERT_TRUE(own && sdl);
+    int differ = 0;
+    for (int y = 0; y < own->height(); ++y)
+        for (int x = 0; x < own->width(); ++x)
+            differ += !(own->GetPixel(x, y) == sdl->GetPixel(x, y));
+    EXPECT_EQ(differ, 0);
+}
+
 // The camera's clear is left out only when an opaque, unfaded picture covers its whole view;
 // anything less lets the clear colour show where it always did.
 TEST_F(GoldenImage, CameraClearShowsUnlessAnOpaquePictureCoversTheView) {
