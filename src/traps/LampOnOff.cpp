@@ -14,7 +14,10 @@ LQ_REFLECT(LampOnOff) {
         .field("DenBao", &LampOnOff::DenBao)
         .field("boxNvp", &LampOnOff::boxNvp)
         .field("timeDelay", &LampOnOff::timeDelay)
-        .field("contac", &LampOnOff::contac);
+        .field("contac", &LampOnOff::contac)
+        .field("timeFirst", &LampOnOff::timeFirst)
+        .field("timeLit", &LampOnOff::timeLit)
+        .field("timeDark", &LampOnOff::timeDark);
 }
 
 void LampOnOff::Start() {
@@ -23,7 +26,10 @@ void LampOnOff::Start() {
 }
 
 Routine LampOnOff::ShowSuong() {
-    co_await WaitSeconds(timeDelay);
+    float own = contac ? timeLit : timeDark;
+    if (!switched_ && timeFirst >= 0) own = timeFirst;
+    switched_ = true;
+    co_await WaitSeconds(own >= 0 ? own : timeDelay);
     contac = !contac;
     battat(contac);
 }

@@ -11,7 +11,16 @@ LQ_REFLECT(LampTrap) {
         .field("timeDelay", &LampTrap::timeDelay)
         .field("objLamp", &LampTrap::objLamp)
         .field("colliderLamp", &LampTrap::colliderLamp)
-        .field("isOn", &LampTrap::isOn);
+        .field("isOn", &LampTrap::isOn)
+        .field("timeFirst", &LampTrap::timeFirst)
+        .field("timeOn", &LampTrap::timeOn)
+        .field("timeOff", &LampTrap::timeOff);
+}
+
+float LampTrap::WaitBeforeSwitch(bool first) const {
+    float own = isOn ? timeOn : timeOff;
+    if (first && timeFirst >= 0) own = timeFirst;
+    return own >= 0 ? own : timeDelay;
 }
 
 void LampTrap::Start() {
@@ -19,8 +28,8 @@ void LampTrap::Start() {
 }
 
 Routine LampTrap::IEOnOff() {
-    for (;;) {
-        co_await WaitSeconds(timeDelay);
+    for (bool first = true;; first = false) {
+        co_await WaitSeconds(WaitBeforeSwitch(first));
         bool on = !isOn;
         for (auto& r : objLamp)
             if (r) r->FadeTo(on ? 1.0f : 0.0f, 0.3f);

@@ -16,7 +16,9 @@ LQ_REFLECT(SmokeLv18) {
         .field("contac", &SmokeLv18::contac)
         .field("duration", &SmokeLv18::duration)
         .field("timeOffStart", &SmokeLv18::timeOffStart)
-        .field("DaoChieu", &SmokeLv18::DaoChieu);
+        .field("DaoChieu", &SmokeLv18::DaoChieu)
+        .field("timeShown", &SmokeLv18::timeShown)
+        .field("timeClear", &SmokeLv18::timeClear);
 }
 
 void SmokeLv18::Start() {
@@ -42,7 +44,8 @@ void SmokeLv18::battat(bool model) {
             if (self->boxNvp) self->boxNvp->SetEnabled(on);
             for (auto& c : self->listBoxNvp)
                 if (c) c->SetEnabled(on);
-            self->StartCoroutine(self->ShowSuong(self->duration));
+            float own = model ? self->timeShown : self->timeClear;
+            self->StartCoroutine(self->ShowSuong(own >= 0 ? own : self->duration));
         },
         0.2f);
 }

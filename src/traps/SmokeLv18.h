@@ -8,7 +8,8 @@
 namespace lq {
 
 /// A smoke cloud that switches its guarded colliders off while shown (on, when `DaoChieu`). Starts
-/// clear; first switch after `timeOffStart`, later ones every `duration` + 0.2 s.
+/// clear; first switch after `timeOffStart`, later ones every `duration` + 0.2 s. A level may give
+/// the shown and clear spells their own waits; left negative, each is `duration`.
 class SmokeLv18 : public Component {
   public:
     Ref<SpriteRenderer> DenBao;
@@ -18,6 +19,8 @@ class SmokeLv18 : public Component {
     float duration = 3;
     float timeOffStart = 4;
     bool DaoChieu = false;
+    float timeShown = -1; ///< wait while the smoke is shown before it clears
+    float timeClear = -1; ///< wait while clear before the next puff
 
     void Start() override;
 

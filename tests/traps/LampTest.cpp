@@ -5,6 +5,8 @@
 #include "traps/LampTrap.h"
 #include "traps/SmokeLv18.h"
 
+#include <vector>
+
 namespace lqtest {
 namespace {
 
@@ -162,6 +164,92 @@ TEST_F(LampTest, LampRowBlinksEveryThreeSecondsKeepingColour) {
     EXPECT_TRUE(row->isOn);
     EXPECT_TRUE(ca->enabled());
 }
+
+// The optional rhythm fields: each trap's hazard collider, watched frame by frame, flips at the
+// times its fields give; a field left negative falls back to the single wait it had before.
+struct RhythmCase {
+    const char* name;
+    enum Kind { Row, Guard, Smoke, SmokeReversed } kind;
+    float first, a, b; // Row: timeFirst/timeOn/timeOff; Guard: timeFirst/timeLit/timeDark;
+                       // Smoke: timeOffStart/timeShown/timeClear (negative: not set)
+    std::vector<double> flips;
+};
+
+class RhythmTest : public LampTest, public ::testing::WithParamInterface<RhythmCase> {};
+
+TEST_P(RhythmTest, HazardFlipsOnItsOwnSchedule) {
+    const RhythmCase& k = GetParam();
+    auto* sprite = Light("Look", {1, 1, 1, 0});
+    BoxCollider* hazard = nullptr;
+    switch (k.kind) {
+    case RhythmCase::Row: {
+        hazard = Box("Hot", false);
+        auto* row = Make("Row")->AddComponent<LampTrap>();
+        row->objLamp = {sprite};
+        row->colliderLamp = {hazard};
+        row->timeFirst = k.first;
+        row->timeOn = k.a;
+        row->timeOff = k.b;
+        break;
+    }
+    case RhythmCase::Guard: {
+        hazard = Box("Beam", true);
+        auto* lamp = Make("Lamp")->AddComponent<LampOnOff>();
+        lamp->DenBao = {sprite};
+        lamp->boxNvp = hazard;
+        lamp->timeFirst = k.first;
+        lamp->timeLit = k.a;
+        lamp->timeDark = k.b;
+        break;
+    }
+    case RhythmCase::Smoke:
+    case RhythmCase::SmokeReversed: {
+        bool reversed = k.kind == RhythmCase::SmokeReversed;
+        hazard = Box("Laser", !reversed);
+        auto* smoke = Make("Smoke")->AddComponent<SmokeLv18>();
+        smoke->DenBao = sprite;
+        smoke->listBoxNvp = {hazard};
+        smoke->DaoChieu = reversed;
+        if (k.first >= 0) smoke->timeOffStart = k.first;
+        smoke->timeShown = k.a;
+        smoke->timeClear = k.b;
+        break;
+    }
+    }
+    std::vector<double> seen;
+    bool was = hazard->enabled();
+    while (Time::timeAsDouble() < 11.0) {
+        scene.Step(1.0f / 60.0f);
+        if (hazard->enabled() != was) {
+            was = hazard->enabled();
+            seen.push_back(Time::timeAsDouble());
+        }
+    }
+    ASSERT_EQ(seen.size(), k.flips.size()) << ::testing::PrintToString(seen);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i], k.flips[i], 0.05) << "flip " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhythm, RhythmTest,
+    ::testing::Values(
+        RhythmCase{"RowDefault", RhythmCase::Row, -1, -1, -1, {3, 6, 9}},
+        RhythmCase{
+            "RowUnevenWithPhase", RhythmCase::Row, 0.5f, 1, 2, {0.5, 1.5, 3.5, 4.5, 6.5, 7.5, 9.5, 10.5}},
+        // Without a first wait the row waits out the dark it starts in.
+        RhythmCase{"RowOnlyLitSpell", RhythmCase::Row, -1, 1, -1, {3, 4, 7, 8}},
+        RhythmCase{"RowLitAtOnce", RhythmCase::Row, 0, 1.6f, 2.6f, {0, 1.6, 4.2, 5.8, 8.4, 10}},
+        RhythmCase{"GuardDefault", RhythmCase::Guard, -1, -1, -1, {3.2, 6.4, 9.6}},
+        // The beam follows each switch 0.2 s late and each wait starts then.
+        RhythmCase{
+            "GuardUnevenWithPhase", RhythmCase::Guard, 0.5f, 1, 2, {0.7, 2.9, 4.1, 6.3, 7.5, 9.7, 10.9}},
+        RhythmCase{"GuardOnlyDarkSpell", RhythmCase::Guard, -1, -1, 1, {3.2, 4.4, 7.6, 8.8}},
+        RhythmCase{"SmokeDefault", RhythmCase::Smoke, -1, -1, -1, {4.2, 7.4, 10.6}},
+        RhythmCase{"SmokeUneven", RhythmCase::Smoke, 1, 2, 1, {1.2, 3.4, 4.6, 6.8, 8.0, 10.2}},
+        RhythmCase{
+            "SmokeUnevenReversed", RhythmCase::SmokeReversed, 1, 2, 1, {1.2, 3.4, 4.6, 6.8, 8.0, 10.2}},
+        RhythmCase{"SmokeOnlyShownSpell", RhythmCase::Smoke, -1, 5, -1, {4.2, 9.4}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lqtest

@@ -25,10 +25,14 @@
 //                                     for each (tuning a timed level)
 //   levelcheck --try N "x,y;…;target" [--shots DIR]
 //                                     play a finger route on level N and say how it ended
+//   --resources DIR                   with any of the above: read (and record into) the resource
+//                                     folder DIR instead of the tree's, e.g. a scratch copy being
+//                                     tuned; LARKENQUEST_RESOURCES does the same when it is set
 //   (LQ_BOT_TRACE=1 prints where the finger and the hand are at each waypoint, LQ_ROUTE_TRACE=1
 //   each difficulty route and how it ended, LQ_HAZARD_TRACE=1 which hazard came nearest the hint)
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -396,6 +400,8 @@ int main(int argc, char** argv) {
     int jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     bool difficulty = false, sweep = false;
     std::string tryRoute;
+    std::string resources;
+    if (const char* env = std::getenv("LARKENQUEST_RESOURCES"); env && *env) resources = env;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--shots" && i + 1 < argc)
@@ -424,6 +430,8 @@ int main(int argc, char** argv) {
             plot = argv[++i];
         else if (a == "--expect" && i + 1 < argc)
             expect = argv[++i];
+        else if (a == "--resources" && i + 1 < argc)
+            resources = argv[++i];
         else if (std::atoi(a.c_str()) > 0)
             levels.push_back(std::atoi(a.c_str()));
         else {
@@ -432,9 +440,22 @@ int main(int argc, char** argv) {
                 "usage: levelcheck [--shots DIR] [--delay S] [--record N [--solutions PATH]] [N ...]\n"
                 "       levelcheck --difficulty [--routes R] [--jobs J] [--report FILE] [--plot FILE.svg] "
                 "[--expect FILE] [N ...]\n"
-                "       levelcheck --sweep [N ...]\n");
+                "       levelcheck --sweep [N ...]\n"
+                "       levelcheck --try N \"x,y;...;target\" [--shots DIR]\n"
+                "  any of them with --resources DIR: read the levels and assets from DIR (a scratch copy\n"
+                "  of resources/ being tuned; --record writes into it) instead of %s;\n"
+                "  LARKENQUEST_RESOURCES=DIR does the same\n",
+                Resources::Root().c_str());
             return 2;
         }
+    }
+    if (!resources.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(fs::path(resources) / "Level", ec)) {
+            std::fprintf(stderr, "levelcheck: --resources %s: no Level folder there\n", resources.c_str());
+            return 2;
+        }
+        Resources::SetRoot(fs::absolute(resources, ec).string());
     }
     Log::SetQuiet(true);
     if (record > 0) return Record(record, solutions);

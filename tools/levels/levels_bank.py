@@ -33,13 +33,21 @@ def lamp_row(L, name, xs, y, wait=BEAT, reach=None):
     return n
 
 
-def wall_lamps(L, name, x, ys, wait=BEAT, reach=1.0, width=1.0):
+def beat(first=None, on=None, off=None, names=("timeFirst", "timeOn", "timeOff")):
+    """The optional timing of a lamp: its first switch and how long it stays lit and dark."""
+    return {k: v for k, v in zip(names, (first, on, off)) if v is not None}
+
+
+def wall_lamps(L, name, x, ys, wait=BEAT, reach=1.0, width=1.0, first=None, on=None, off=None):
     """A lamp row fixed on a side wall at x, the lamps at the given heights, shining across the
-    room. `reach` and `width` scale the light cones (1 = the prefab's)."""
+    room. `reach` and `width` scale the light cones (1 = the prefab's). `first`, `on` and `off`
+    (seconds) give the lamps their own rhythm: first lit after `first`, then lit for `on` and dark
+    for `off`; each left out is `wait`."""
     cy = sum(ys) / len(ys)
     rot = 90 if x < 0 else -90
     sign = 1 if x < 0 else -1
-    n = tagged(name, "prefabs/traps/LampRow", x, cy, rot=rot, comps=[{"type": "LampTrap", "timeDelay": wait}])
+    n = tagged(name, "prefabs/traps/LampRow", x, cy, rot=rot,
+               comps=[{"type": "LampTrap", "timeDelay": wait, **beat(first, on, off)}])
     over = {}
     for i, y in enumerate(ys):
         # Turned a quarter, the row's x runs along the wall.
@@ -59,10 +67,13 @@ def pillar(L, name, x, y, w, h):
         sprite(ART + "pillar.svg", "Props", 2, size=(w, h)), box(w, h)]))
 
 
-def guard_lamp(L, name, x, y, rot=0, wait=BEAT - 0.2, reach=1.0, width=1.0):
+def guard_lamp(L, name, x, y, rot=0, wait=BEAT - 0.2, reach=1.0, width=1.0, first=None, lit=None, dark=None):
     """The big spotlight: lit from the start, it goes dark and lights again every `wait` + 0.2 s.
-    `reach` and `width` scale its beam (1 = the prefab's); turned, it shines along its new down."""
-    n = tagged(name, "prefabs/traps/GuardLamp", x, y, rot=rot, comps=[{"type": "LampOnOff", "timeDelay": wait}])
+    `reach` and `width` scale its beam (1 = the prefab's); turned, it shines along its new down.
+    `first` (the wait before it first goes dark), `lit` and `dark` (the waits in each state; its
+    beam stays each way 0.2 s longer) give it its own rhythm; each left out is `wait`."""
+    n = tagged(name, "prefabs/traps/GuardLamp", x, y, rot=rot, comps=[
+        {"type": "LampOnOff", "timeDelay": wait, **beat(first, lit, dark, ("timeFirst", "timeLit", "timeDark"))}])
     n["overrides"] = {"Light": {"transform": {"position": P(0, -0.45 - 2.4 * reach), "scale": [r(width), r(reach), 1]}}}
     return L.add(n)
 
@@ -148,7 +159,8 @@ def lv32():
     pillar(L, "Pillar", 1.0, 0.6, 0.6, 2.4)
     # The bracket closes the gap behind the lamp.
     L.wall("Bracket", 4.3, 0.6, 0.4, 1.4)
-    guard_lamp(L, "Spotlight", 3.75, 0.6, rot=-90, reach=0.3, width=0.45)
+    # It goes dark as the level opens, then keeps a 4.4 s beat: lit 2.1 s, dark 2.3 s.
+    guard_lamp(L, "Spotlight", 3.75, 0.6, rot=-90, reach=0.3, width=0.45, first=0.0, lit=1.9, dark=2.1)
     L.prop("Safe", ART + "safe.svg", 3.3, -1.75, order=1)
     L.prop("DeskLamp", ART + "banker_lamp.svg", 1.6, -1.98, order=1)
     L.prop("Emblem", ART + "emblem.svg", 2.7, 4.3, order=0)
@@ -246,7 +258,8 @@ def lv37():
     L.wall("Desk", -1.35, -3.0, 6.3, 0.5)
     L.wall("Counter", 0.7, 0.6, 3.4, 0.5)
     pillar(L, "Pillar", -1.0, 0.6, 0.6, 2.4)
-    wall_lamps(L, "Lamps", -4.3, (0.4, 0.6, 0.8), reach=0.92, width=0.5)
+    # Lit as the level opens, then a 4.2 s beat: lit 1.6 s, dark 2.6 s.
+    wall_lamps(L, "Lamps", -4.3, (0.4, 0.6, 0.8), reach=0.92, width=0.5, first=0.0, on=1.6, off=2.6)
     camera(L, "Camera", 4.3, -0.6, 138, 2.3, 1.9, show=["Cage"])
     cage(L, "Cage", 0.9, 1.55, size=1.6)
     L.prop("Window", ART + "teller_window.svg", 3.2, 3.4, order=0)
@@ -269,7 +282,8 @@ def lv38():
         sprite(ART + "safe.svg", "Props", 2, size=(1.0, 1.07)), box(1.0, 1.0)]))
     alarm(L, "Alarm", -0.55, -1.75, guard_at=(-3.5, 2.2))
     L.wall("Bracket", 4.3, 0.3, 0.4, 1.4)
-    guard_lamp(L, "Spotlight", 3.75, 0.3, rot=-90, wait=1.5, reach=0.51, width=0.45)
+    # Dark 0.3 s in, then a 4.4 s beat: lit 2.0 s, dark 2.4 s.
+    guard_lamp(L, "Spotlight", 3.75, 0.3, rot=-90, wait=1.5, reach=0.51, width=0.45, first=0.3, lit=1.8, dark=2.2)
     L.prop("Cart", ART + "treasure_chest.svg", 3.2, -2.57, order=1)
     L.prop("Ledgers", ART + "ledgers.svg", -1.2, 1.65, order=1)
     L.prop("Window", ART + "teller_window.svg", 2.6, 4.6, order=0, scale=0.8)
@@ -310,7 +324,8 @@ def lv40():
     L.wall("Partition", 0.6, -0.6, 0.5, 6.0)
     L.wall("Shelf", -1.3, -2.2, 1.6, 0.5)
     pillar(L, "Pillar", -2.4, -2.2, 0.6, 2.4)
-    wall_lamps(L, "Lamps", -4.3, (-2.75, -2.55, -2.35), wait=1.7, reach=0.33, width=0.6)
+    # Lit 1.85 s in, then a 4.4 s beat: lit 1.8 s, dark 2.6 s.
+    wall_lamps(L, "Lamps", -4.3, (-2.75, -2.55, -2.35), wait=1.7, reach=0.33, width=0.6, first=1.85, on=1.8, off=2.6)
     camera(L, "Camera", 0.15, -0.2, -90, 2.0, 1.3, show=["Cage"])
     L.wall("VaultShelf", 3.05, -2.4, 2.9, 0.5)
     L.wall("TopShelf", 3.05, 0.8, 2.9, 0.5)

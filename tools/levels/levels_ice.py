@@ -27,13 +27,16 @@ def laser(L, name, x, y, length, rot=0.0, emitter=True):
     return L.add(node(name, pos=(x, y), rot=rot, children=children))
 
 
-def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False):
+def smoke(L, name, x, y, guards, first, scale=None, every=1.3, reversed_=False, shown=None, clear=None):
     """A cloud of frost smoke; while it hangs there the guarded colliders are off (on, if reversed).
-    It first comes `first` s in and then switches every `every` + 0.2 s. A long `every` gives a
-    player who sets off a few seconds late the same cover; a short one makes a rhythm to catch."""
+    It first comes `first` s in and then switches every `every` + 0.2 s; `shown` and `clear` give
+    the waits while it hangs there and while the air is clear their own lengths. Long cover with a
+    short clear spell gives a player who sets off a few seconds late the same cover and never keeps
+    one waiting long; a short beat makes a rhythm to catch."""
+    timing = {k: v for k, v in (("timeShown", shown), ("timeClear", clear)) if v is not None}
     return L.add(tagged(name, "prefabs/traps/Smoke", x, y, scale=scale, comps=[
-        {"type": "SmokeLv18", "listBoxNvp": guards, "duration": every, "timeOffStart": first,
-         "DaoChieu": reversed_}]))
+        {"type": "SmokeLv18", "listBoxNvp": guards, **({} if len(timing) == 2 else {"duration": every}),
+         "timeOffStart": first, "DaoChieu": reversed_, **timing}]))
 
 
 # The palace's own second lose pose (second_pose), named by the seals and the panes of ice glass.
@@ -140,7 +143,7 @@ def lv62():
     L.wall("Ledge", 1.75, -1.5, 5.5, 0.45)
     L.wall("WellWall", 1.7, 0.85, 0.45, 4.3)
     laser(L, "Lid", 3.3, 0.3, 2.3)
-    smoke(L, "Smoke", 3.25, 0.4, ["Lid/Beam"], first=2.0, scale=[1.1, 0.75, 1], every=8.0)
+    smoke(L, "Smoke", 3.25, 0.4, ["Lid/Beam"], first=1.05, scale=[1.1, 0.75, 1], shown=3.5, clear=1.1)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -1.2, 4.7, order=0)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.2, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", -3.9, 1.9, order=0)
@@ -203,7 +206,7 @@ def lv65():
     L.wall("WellWall", -1.2, 2.3, 0.45, 3.4)
     L.children.extend(snow_cannon("Cannon", -0.5, -0.15, rot=32, flip=True))
     fog(L, "Fog", -2.95, 0.62, 2.9, 0.3)
-    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=11.0, scale=[1.25, 0.6, 1], every=4.8, reversed_=True)
+    smoke(L, "FogCloud", -2.95, 0.75, ["Fog"], first=1.35, scale=[1.25, 0.6, 1], reversed_=True, shown=1.1, clear=2.9)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", 1.4, 4.9, order=0, scale=0.9)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.3, -5.55, order=0, scale=0.9)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -0.2, order=0, scale=0.8)
@@ -222,7 +225,7 @@ def lv66():
     L.add(seal("Seal", -0.9, -1.8, frost=True))
     L.add(seal("SealTop", 2.1, 5.22, flip=True))
     laser(L, "Door", 2.0, 1.75, 1.3, rot=90)
-    smoke(L, "Smoke", 1.85, 1.8, ["Door/Beam"], first=2.0, scale=[0.75, 1.0, 1], every=8.0)
+    smoke(L, "Smoke", 1.85, 1.8, ["Door/Beam"], first=2.55, scale=[0.75, 1.0, 1], shown=6.5, clear=2.6)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", 3.55, 4.3, order=0, scale=0.75)
     L.prop("Pillar", "sprites/ice/ice_pillar.svg", 3.9, -4.8, order=0)
     L.prop("Snowman", "sprites/ice/snowman.svg", 2.3, -5.55, order=0, scale=0.9)
@@ -275,7 +278,7 @@ def lv69():
     L.wall("Block", 1.6, -1.0, 1.4, 1.4, spr="sprites/ice/ice_block.svg", collider=(1.4, 1.4))
     L.children.extend(snow_cannon("Cannon", 3.6, -0.5, rot=30, flip=True))
     laser(L, "Fence", 2.37, -3.3, 4.05)
-    smoke(L, "Smoke", 2.4, -3.25, ["Fence/Beam"], first=2.0, scale=[1.55, 0.8, 1], every=10.0)
+    smoke(L, "Smoke", 2.4, -3.25, ["Fence/Beam"], first=1.9, scale=[1.55, 0.8, 1], shown=8.2, clear=1.6)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -2.4, 4.6, order=0, scale=0.9)
     L.prop("PillarRight", "sprites/ice/ice_pillar.svg", 3.9, 2.8, order=0, scale=0.9)
     L.target("sprites/ice/snowflake_brooch.svg", 2.8, -5.85, marker_dy=1.1)
@@ -298,7 +301,7 @@ def lv70():
     lever_gate(L, (1.45, 0.22), (-0.8, 2.21), gate_h=2.37, hang=True, extra_show=["FrostAlarm"])
     L.wall("Lintel", 0.6, 3.8, 3.2, 0.45)
     laser(L, "Curtain", 0.6, 2.33, 2.45, rot=90)
-    smoke(L, "Smoke", 0.68, 2.3, ["Curtain/Beam"], first=2.0, scale=[0.9, 1.55, 1], every=10.0)
+    smoke(L, "Smoke", 0.68, 2.3, ["Curtain/Beam"], first=1.4, scale=[0.9, 1.55, 1], shown=7.1, clear=1.4)
     L.prop("Throne", "sprites/ice/throne.svg", -3.0, 2.08, order=0)
     L.prop("Chandelier", "sprites/ice/chandelier.svg", -2.7, 5.0, order=0, scale=0.8)
     L.prop("Snowman", "sprites/ice/snowman.svg", 3.4, -5.55, order=0, scale=0.9)

@@ -192,13 +192,15 @@ def lv17():
     return L
 
 
-def smoke(L, name, x, y, guarded, first, duration=1.3, scale=(1.0, 1.0)):
+def smoke(L, name, x, y, guarded, first, duration=1.3, scale=(1.0, 1.0), shown=None, clear=None):
     """Smoke that puffs over the lasers and switches their beams off while it hangs there: clear
     for `duration` + 0.2 s, thick for as long, first thick after `first` s. With the default 1.3 s
-    the room breathes every 3 s."""
+    the room breathes every 3 s. `shown` and `clear` give the thick and clear spells their own
+    waits (each spell lasts 0.2 s longer than its wait)."""
+    timing = {k: v for k, v in (("timeShown", shown), ("timeClear", clear)) if v is not None}
     return L.add(tagged(name, "prefabs/traps/Smoke", x, y, scale=[scale[0], scale[1], 1], comps=[
-        {"type": "SmokeLv18", "listBoxNvp": [g + "/Beam" for g in guarded], "duration": duration,
-         "timeOffStart": first}]))
+        {"type": "SmokeLv18", "listBoxNvp": [g + "/Beam" for g in guarded],
+         **({} if len(timing) == 2 else {"duration": duration}), "timeOffStart": first, **timing}]))
 
 
 def lv18():
@@ -218,7 +220,7 @@ def lv18():
     L.wall("LidRight", 3.3, -1.05, 1.0, 0.3)
     laser(L, "BeamTop", 3.3, -2.05, 2.9, rot=180, alarm=False)
     laser(L, "BeamLow", 3.3, -2.45, 2.9, rot=180, alarm=False)
-    smoke(L, "Smoke", 1.8, -2.25, ["BeamTop", "BeamLow"], first=3.6, duration=5.6, scale=(1.45, 0.9))
+    smoke(L, "Smoke", 1.8, -2.25, ["BeamTop", "BeamLow"], first=2.25, scale=(1.45, 0.9), shown=6.9, clear=2.5)
     L.prop("Bust", ART + "bust.svg", -2.8, 2.0, order=0)
     L.prop("Frame", ART + "frame.svg", 2.4, 4.3, order=0)
     L.prop("Column", ART + "column.svg", -3.95, -4.45, order=-1)
@@ -263,7 +265,7 @@ def lv20():
     L.wall("CaseRight", -0.4, 1.575, 0.4, 2.05)
     laser(L, "BeamTop", -0.7, 2.2, 2.4, rot=180, alarm=False)
     laser(L, "BeamLow", -0.7, 1.8, 2.4, rot=180, alarm=False)
-    smoke(L, "Smoke", -1.9, 2.0, ["BeamTop", "BeamLow"], first=4.3, duration=6.8, scale=(1.2, 0.8))
+    smoke(L, "Smoke", -1.9, 2.0, ["BeamTop", "BeamLow"], first=2.5, scale=(1.2, 0.8), shown=7.9, clear=2.5)
     L.post("LidHook", -1.5, 4.2)
     L.prop("Chain", ART + "chain.svg", -1.5, 3.1, order=-1, scale=[1, 0.5, 1])
     L.prop("Knight", ART + "knight.svg", 2.2, 1.72, order=0)
