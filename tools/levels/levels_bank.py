@@ -2,8 +2,9 @@
 prizes that let go of their edges or drop a shutter; level 40 empties the vault with most of them
 at once.
 
-The lamps keep a beat of about 3 s (dark for half of it), so a player who waits for the dark can
-always slip through, and a run that starts 3 s later meets the lamps in nearly the same phase. The
+The teller hall's lamps keep a beat of 3 s (dark for half of it). The timed rooms (32, 37, 38, 40)
+beat every 4.2-4.4 s, dark a little longer than lit: a player who waits for the dark slips through,
+never waits more than about 2 s for it, and a run that sets off 3 or 8 s in meets the dark too. The
 light cones only reach to about half a hand's width from the pillar they guard: too narrow to slip
 past while lit, wide enough for the arm lying along the pillar and the hand coming home along it."""
 import math

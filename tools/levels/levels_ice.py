@@ -137,8 +137,9 @@ def lv61():
 
 
 def lv62():
-    """Frost smoke: the snow globe waits in a well under a laser lid. Two seconds in the smoke rolls
-    over the lid and the beam goes dark for eight; go over the well's wall and down under cover."""
+    """Frost smoke: the snow globe waits in a well under a laser lid. A second in the smoke rolls
+    over the lid, and the beam is dark for 3.7 s of every 5; go over the well's wall and down
+    under cover."""
     L = Level(62, "ice")
     L.wall("Ledge", 1.75, -1.5, 5.5, 0.45)
     L.wall("WellWall", 1.7, 0.85, 0.45, 4.3)
