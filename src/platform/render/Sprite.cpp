@@ -477,6 +477,10 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& fullPath, std::strin
 }
 
 std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight, Rect& uv) {
+    return Raster(pixelWidth, pixelHeight, uv, g_drawNearest);
+}
+
+std::shared_ptr<Texture> Sprite::Raster(float pixelWidth, float pixelHeight, Rect& uv, bool standIn) {
     if (!isVector()) {
         uv = Rect(0, 0, 1, 1);
         if (texture_ && texture_->width() > 0 && texture_->height() > 0)
@@ -503,7 +507,7 @@ std::shared_ptr<Texture> Sprite::TextureFor(float pixelWidth, float pixelHeight,
         raster_[bucket] = t;
         return t;
     }
-    if (g_drawNearest && !raster_.empty() && !Cache().dir.empty() && Worker().Want(asked, Cache())) {
+    if (standIn && !raster_.empty() && !Cache().dir.empty() && Worker().Want(asked, Cache())) {
         auto above = raster_.lower_bound(bucket); // the nearest size held, the larger on a tie
         if (above == raster_.end() ||
             (above != raster_.begin() && bucket - std::prev(above)->first < above->first - bucket))
@@ -588,7 +592,7 @@ uint64_t Sprite::drawTimeRasterisations() {
 std::shared_ptr<Texture> Sprite::texture() {
     if (!isVector()) return texture_;
     Rect uv;
-    return TextureFor(rect.width, rect.height, uv);
+    return Raster(rect.width, rect.height, uv, false);
 }
 
 namespace {

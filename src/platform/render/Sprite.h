@@ -40,7 +40,8 @@ class Sprite : public Asset {
     /// The texture to draw for about `pixelWidth` × `pixelHeight` on screen, plus the uv rectangle
     /// (0..1, origin top-left) of the sprite inside it. SVG sprites are rasterised per size bucket.
     std::shared_ptr<Texture> TextureFor(float pixelWidth, float pixelHeight, Rect& uv);
-    /// The texture at the sprite's own size (what tests and the UI read pixels from).
+    /// The texture at the sprite's own size (what tests and the UI read pixels from); never a
+    /// stand-in of another size.
     std::shared_ptr<Texture> texture();
     /// Number of rasterised sizes held (tests).
     size_t cachedSizes() const { return raster_.size(); }
@@ -85,6 +86,7 @@ class Sprite : public Asset {
     static void SetRasterCache(const std::string& dir, uint64_t limitBytes = 96ull << 20);
 
   private:
+    std::shared_ptr<Texture> Raster(float pixelWidth, float pixelHeight, Rect& uv, bool standIn);
     std::shared_ptr<Texture> texture_;
     std::string svgPath_;
     std::map<int, std::shared_ptr<Texture>> raster_; // by size bucket

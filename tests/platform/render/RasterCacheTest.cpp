@@ -174,6 +174,10 @@ TEST_F(RasterCache, InAWindowANewSizeIsDrawnFromTheNearestUntilTheWorkerHasMadeI
     sprite->TextureFor(160, 80, uv);
     EXPECT_EQ(small, first) << "the nearest held stands in";
     EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1);
+    auto other = Sprite::LoadFile(WriteSvg("other.svg", "#00ff00"));
+    ASSERT_NE(other->TextureFor(10, 5, uv), nullptr);
+    EXPECT_EQ(other->texture()->width(), 40) << "its own size is never stood in for";
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 3);
     Sprite::WaitForPreparedRasters();
     for (int w : {10, 160}) {
         auto made = sprite->TextureFor(float(w), w / 2.0f, uv);
@@ -181,11 +185,11 @@ TEST_F(RasterCache, InAWindowANewSizeIsDrawnFromTheNearestUntilTheWorkerHasMadeI
         EXPECT_EQ(made->width(), w);
         EXPECT_EQ(sprite->TextureFor(float(w), w / 2.0f, uv), made) << "held from now on";
     }
-    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 1);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 3);
 
     Sprite::SetDrawNearestWhileRasterising(false);
     EXPECT_EQ(sprite->TextureFor(80, 40, uv)->width(), 80);
-    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 2);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), before + 4);
 }
 
 } // namespace
