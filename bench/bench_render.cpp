@@ -2,6 +2,7 @@
 // 16.67 ms frame budget and against an empty scene measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,21 @@ struct Bench {
     }
 };
 
+// Milliseconds a frame: the median of several short runs, so a moment when the machine is busy
+// with something else does not decide the figure.
+double MedianFrameMs(Scene& scene) {
+    std::vector<double> runs;
+    for (int run = 0; run < 7; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 15; ++i)
+            scene.Step(1.0f / 60);
+        runs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 15);
+    }
+    std::nth_element(runs.begin(), runs.begin() + 3, runs.end());
+    return runs[3];
+}
+
 void Report(benchmark::State& state, double ms) {
     state.counters["ms_per_frame"] = ms;
     state.counters["ratio_to_16.67ms"] = ms / kBudgetMs;
@@ -93,10 +109,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     for (auto _ : state)
         b.scene.Step(1.0f / 60);
     // Our own figure for the ratios, measured the same way for both scenes.
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 60; ++i)
-        b.scene.Step(1.0f / 60);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 60;
+    const double ms = MedianFrameMs(b.scene);
     g_emptyMs = ms;
     Report(state, ms);
 }
@@ -109,10 +122,7 @@ double RunSprites(benchmark::State& state, bool turned) {
     b.scene.Frames(5); // rasterise every SVG size before timing
     for (auto _ : state)
         b.scene.Step(1.0f / 60);
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 60; ++i)
-        b.scene.Step(1.0f / 60);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 60;
+    const double ms = MedianFrameMs(b.scene);
     state.counters["ratio_to_4ms_budget"] = ms / kSpritesBudgetMs;
     state.counters["draw_calls"] = b.system->lastDrawCalls;
     state.counters["triangles"] = b.system->lastTriangles;
