@@ -2,7 +2,8 @@
 // window. "Prepared" is the change a win makes: the next level's art is rasterised into the raster
 // cache on the worker while the popup shows, then the load under the fade; every frame of the
 // change counts (the one that starts the preparation, the load's, the three after it). "Unprepared"
-// loads a level straight away (the level list, a replay): load plus the frame that first draws it.
+// loads a level straight away (a replay): load plus the frame that first draws it. "Picked from the
+// list" prepares at the tap and loads after the half-second fade, ready or not.
 // "First visit" starts from an empty raster cache (the first iteration rasterises every level's
 // art), "revisit" runs the levels again. Each figure is given as wall time and as the main
 // thread's CPU time (what the frame costs when no other program wants the cores). Also counted: SVG
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -109,6 +111,28 @@ struct Game {
             worst.Max(Timed([&] { host->Frame(kStep); }));
         return worst;
     }
+    // Worst frame of picking `level` from the list: its art is prepared at the tap and the load
+    // comes after the screen's half-second fade, whether or not the worker is done by then.
+    Cost PickedFromList(int level) {
+        Cost worst = Timed([&] {
+            GameController::instance->PrepareLevel(level);
+            host->Frame(kStep);
+        });
+        // The fade's frames at a window's pace: the worker has the fade's wall time, as in play.
+        for (int i = 0; i < kFadeFrames; ++i) {
+            const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+            worst.Max(Timed([&] { host->Frame(kStep); }));
+            std::this_thread::sleep_until(due);
+        }
+        worst.Max(Timed([&] {
+            GameController::instance->LoadLevel(level);
+            host->Frame(kStep);
+        }));
+        for (int i = 0; i < 3; ++i)
+            worst.Max(Timed([&] { host->Frame(kStep); }));
+        return worst;
+    }
+    static constexpr int kFadeFrames = 30;
 };
 
 Game& TheGame() {
@@ -121,7 +145,9 @@ void EmptyRasterCache() {
     std::filesystem::remove_all(AppFolders::JoinPath(AppFolders::CacheDir(), "sprites"), ec);
 }
 
-void Sweep(benchmark::State& state, bool prepared) {
+enum class Change { Prepared, Unprepared, PickedFromList };
+
+void Sweep(benchmark::State& state, Change how) {
     Game& g = TheGame();
     if (!GameController::instance) {
         state.SkipWithError("no game controller");
@@ -135,7 +161,9 @@ void Sweep(benchmark::State& state, bool prepared) {
         worst = sum = worstCpu = sumCpu = 0;
         const uint64_t before = Sprite::drawTimeRasterisations();
         for (int level = 1; level <= last; ++level) {
-            Cost c = prepared ? g.PreparedChange(level) : g.Load(level);
+            Cost c = how == Change::Prepared     ? g.PreparedChange(level)
+                     : how == Change::Unprepared ? g.Load(level)
+                                                 : g.PickedFromList(level);
             sum += c.wall;
             sumCpu += c.cpu;
             if (c.wall > worst) worst = c.wall, worstLevel = level;
@@ -156,18 +184,23 @@ void Sweep(benchmark::State& state, bool prepared) {
 }
 
 void BM_PreparedFirstVisit(benchmark::State& state) {
-    Sweep(state, true);
+    Sweep(state, Change::Prepared);
 }
 void BM_PreparedRevisit(benchmark::State& state) {
-    Sweep(state, true);
+    Sweep(state, Change::Prepared);
 }
 void BM_UnpreparedFirstVisit(benchmark::State& state) {
     TheGame();
     EmptyRasterCache();
-    Sweep(state, false);
+    Sweep(state, Change::Unprepared);
 }
 void BM_UnpreparedRevisit(benchmark::State& state) {
-    Sweep(state, false);
+    Sweep(state, Change::Unprepared);
+}
+void BM_PickedFromListFirstVisit(benchmark::State& state) {
+    TheGame();
+    EmptyRasterCache();
+    Sweep(state, Change::PickedFromList);
 }
 
 } // namespace
@@ -176,6 +209,7 @@ BENCHMARK(BM_PreparedFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_PreparedRevisit)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpreparedFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpreparedRevisit)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickedFromListFirstVisit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

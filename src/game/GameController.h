@@ -43,8 +43,9 @@ class GameController : public Component, public LevelFlow {
     void LoadLevel(int id) override;
     /// Has level `id`'s pictures rasterised into the raster cache on a worker thread, so its load
     /// does not rasterise them in the frame that first draws it. Called when a win's ending is done
-    /// (the popup and the fade give the worker its time); a number without a level does nothing.
-    void PrepareLevel(int id);
+    /// and when a level is picked from the list (the popup or the fade gives the worker its time);
+    /// a number without a level does nothing.
+    void PrepareLevel(int id) override;
     void DestroyLevel() override;
     void DoWin() override;
     void DoLose() override;

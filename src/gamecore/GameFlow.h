@@ -33,6 +33,8 @@ class LevelFlow {
     virtual bool LevelWon() const = 0;
 
     virtual void LoadLevel(int id) = 0;
+    /// Starts readying level `id`'s pictures off the main thread, for a LoadLevel soon after.
+    virtual void PrepareLevel(int id) = 0;
     virtual void DestroyLevel() = 0;
     virtual void DoWin() = 0;
     virtual void DoLose() = 0;

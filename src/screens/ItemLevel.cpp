@@ -111,6 +111,8 @@ void ItemLevel::OnLevelButtonClick() {
     ScreenFlow* ui = ScreenFlow::Current();
     if (!ui) return;
     const int id = ID;
+    // The level's pictures are made on a worker while the screen fades out.
+    if (LevelFlow* gc = LevelFlow::Current()) gc->PrepareLevel(id);
     ui->StartFadeScreen([id] {
         ScreenFlow* ui = ScreenFlow::Current();
         LevelFlow* gc = LevelFlow::Current();

@@ -2,10 +2,14 @@
 #include <filesystem>
 
 #include "game/ShellHarness.h"
+#include "game/UIController.h"
+#include "gamecore/SectionSettings.h"
 #include "platform/core/Resources.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
+#include "screens/ItemLevel.h"
+#include "screens/ListLevel.h"
 
 namespace lq {
 namespace {
@@ -135,6 +139,27 @@ TEST_F(LevelArt, WhatThePreparedLevelUsesOutlivesTheUnloadBeforeItAndNoLonger) {
     h.Frames(2);
     Resources::UnloadUnusedAssets();
     EXPECT_TRUE(cake.expired()) << "nothing keeps it once a level without it is built";
+}
+
+TEST_F(LevelArt, ALevelPickedFromTheListIsPreparedBehindTheFade) {
+    SectionSettings::SetLastLevel(6);
+    ListLevel* list = h.ui()->listLevel;
+    list->OnOpen(false);
+    h.Frame();
+    ASSERT_GE(list->listItemLevel.size(), 5u);
+    ItemLevel* tile = list->listItemLevel[4];
+    ASSERT_EQ(tile->ID, 5);
+    const size_t before = Files();
+    tile->OnLevelButtonClick();
+    ASSERT_TRUE(h.FadeShown());
+    EXPECT_NE(h.gc()->currentLevelID, 5) << "the fade is still darkening";
+    Sprite::WaitForPreparedRasters();
+    EXPECT_EQ(Files(), before + 3);
+    const uint64_t drawn = Sprite::drawTimeRasterisations();
+    h.FinishFade();
+    h.Frames(2);
+    EXPECT_EQ(h.gc()->currentLevelID, 5);
+    EXPECT_EQ(Sprite::drawTimeRasterisations(), drawn);
 }
 
 TEST_F(LevelArt, AWinPreparesTheNextLevelAndAMissingOneNothing) {
