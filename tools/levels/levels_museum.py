@@ -15,7 +15,7 @@ def lv11():
         {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 0, -360], "duration": 1.0, "loops": -1,
          "loopType": "Restart", "ease": "Linear", "autoPlay": True}]))
     L.prop("Pedestal", "sprites/museum/pedestal.svg", -1.0, -5.6, order=0)
-    L.prop("Vase", "sprites/common/trophy.svg", -1.0, -4.45, order=1)
+    L.prop("Bust", ART + "bust.svg", -1.0, -4.41, order=1, scale=0.85)
     L.prop("Column", "sprites/museum/column.svg", 3.9, -4.45, order=0)
     L.prop("Frame", "sprites/museum/frame.svg", 3.2, 3.5, order=0, scale=1.25)
     L.target("sprites/common/painting_a.svg", 3.2, 3.5, size=1.3, marker_dy=1.3,
