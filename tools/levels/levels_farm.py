@@ -130,6 +130,12 @@ def animal(L, name, kind, x, y, w, h, centre=(0, 0), anim="stand", tag="Player2"
                       children=kids))
 
 
+def bull(L):
+    """The bull in the corner stall, drawn a little smaller than the cows so all of him stays on
+    screen; his hazard box keeps its place by the right wall."""
+    return animal(L, "Bull", "bull", 3.4, -5.55, 1.5, 2.0, centre=(0.45, 0), flip=True, size=0.8)
+
+
 def wake_up(L, name, animals):
     """Sets each animal into its pose when the level starts: `animals` are (object, animation)."""
     return L.add(node(name, comps=[{"type": "TrapGameEffect", "trap": "SETANI", "Chay": [a + "/Look" for a, _ in animals],
@@ -243,7 +249,7 @@ def lv45():
     L.wall("Beam", 1.75, -2.5, 5.5, 0.5)
     L.post("Hook", 1.35, -4.35)
     animal(L, "Daisy", "cow", 0.0, -5.55, 2.3, 1.05, centre=(0, -0.5))
-    animal(L, "Bull", "bull", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
+    bull(L)
     animal(L, "Rooster", "rooster", 2.9, -1.55, 0, 0)
     wake_up(L, "Milking", [("Daisy", "lie"), ("Rooster", "crow")])
     L.prop("Bale", ART + "hay.svg", 0.1, -1.7, order=0)
@@ -355,7 +361,7 @@ def lv50():
     L.wall("BeamLow", -0.95, -3.0, 7.1, 0.5)
     L.wall("BeamHigh", 1.45, 0.4, 6.1, 0.5)
     animal(L, "Daisy", "cow", 0.45, -5.55, 2.3, 1.05, centre=(0, -0.5))
-    animal(L, "Bull", "bull", 3.75, -5.55, 1.5, 2.0, centre=(0.1, 0), flip=True)
+    bull(L)
     dog(L, "Dog", -3.55, -2.2)
     animal(L, "Sheep", "sheep", -0.4, -2.3, 1.4, 0.7, centre=(0, -0.25))
     animal(L, "Rooster", "rooster", 3.95, 1.25, 0.8, 1.05, centre=(0.05, -0.05), flip=True, size=0.85)
@@ -371,7 +377,6 @@ def lv50():
         for i, (dx, dy) in enumerate(((-0.35, 0), (0.3, 0.05), (0.0, 0.3)))]))
     L.prop("Hay", ART + "hay.svg", 2.6, 1.25, order=1)
     L.prop("Lantern", ART + "lantern.svg", -2.6, 3.4, order=0)
-    L.prop("Barrel", ART + "barrel.svg", -3.8, 1.55, order=0)
     L.target(ART + "money_tin.svg", 2.85, 1.15, size=0.9, marker_dy=1.15,
              effect={"type": "TargetEffect", "target": "ACTIVE", "targetTrue": True, "objectShow": ["Coins"],
                      "objectOff": ["Hay"], "skeletonShow": ["Chick/Look"], "skeletonOff": []})
