@@ -331,7 +331,7 @@ def lv80():
             sprite("sprites/traps/alarm_on.svg", "Effects", 1), tween("Scale", (0.95, 0.95, 1), 0.25, frm=(0.7, 0.7, 1))]))
     L.add(node("VaultLight", pos=(-2.75, 5.75), comps=[sprite("sprites/common/hint_dot.svg", "Effects", 2,
                                                                color=[0.4, 1, 0.4, 1])]))
-    L.prop("Cart", ART + "money_cart.svg", -3.2, -1.05, order=0, scale=0.75)
+    L.prop("Cart", ART + "money_cart.svg", -3.2, -1.22, order=0, scale=0.75)
     L.prop("Lockers", ART + "lockers.svg", 3.4, -5.7, order=0, scale=0.6)
     L.prop("Monitors", ART + "monitors.svg", -0.2, 1.75, order=0, scale=0.6)
     cage(L, "Cage", -2.75, 4.6)
