@@ -39,7 +39,9 @@ def lv21():
     the hedge is the safe one."""
     L = Level(21, "park")
     L.prop("Tree", "sprites/park/tree.svg", -3.9, 0.75, order=0, scale=1.6)
-    L.prop("Beam", "sprites/park/beam.svg", -2.6, 3.25, order=3)
+    # The swing frame is wide enough that the bucket swings clear of its right leg (the left one
+    # stands behind the tree, below the lowest point of the swing).
+    L.prop("Beam", "sprites/park/beam.svg", -2.1, 3.25, order=3, scale=[1.333, 1, 1])
     L.wall("Hedge", -0.3, -0.8, 4.0, 0.5)
     bucket(L, "Bucket", -2.7, 3.0, (-1.1, 0.2))
     L.prop("Slide", "sprites/park/slide.svg", 3.1, -5.3, order=0)
