@@ -39,25 +39,27 @@ def beat(first=None, on=None, off=None, names=("timeFirst", "timeOn", "timeOff")
     return {k: v for k, v in zip(names, (first, on, off)) if v is not None}
 
 
-def wall_lamps(L, name, x, ys, wait=BEAT, reach=1.0, width=1.0, first=None, on=None, off=None):
+def wall_lamps(L, name, x, ys, wait=BEAT, reach=1.0, width=1.0, first=None, on=None, off=None, inset=0.0):
     """A lamp row fixed on a side wall at x, the lamps at the given heights, shining across the
     room. `reach` and `width` scale the light cones (1 = the prefab's). `first`, `on` and `off`
     (seconds) give the lamps their own rhythm: first lit after `first`, then lit for `on` and dark
-    for `off`; each left out is `wait`."""
+    for `off`; each left out is `wait`. `inset` moves the lamps and their plate that far off the
+    wall into the room while the lights stay where they are (so a row at the screen's edge is drawn
+    whole)."""
     cy = sum(ys) / len(ys)
     rot = 90 if x < 0 else -90
     sign = 1 if x < 0 else -1
-    n = tagged(name, "prefabs/traps/LampRow", x, cy, rot=rot,
+    n = tagged(name, "prefabs/traps/LampRow", x + sign * inset, cy, rot=rot,
                comps=[{"type": "LampTrap", "timeDelay": wait, **beat(first, on, off)}])
     over = {}
     for i, y in enumerate(ys):
-        # Turned a quarter, the row's x runs along the wall.
+        # Turned a quarter, the row's x runs along the wall and its down points into the room.
         over[f"Lamp{i + 1}"] = {"transform": {"position": P(sign * (y - cy), 0)}}
-        over[f"Lamp{i + 1}/Light"] = {"transform": {"position": P(0, -0.25 - 1.2 * reach),
+        over[f"Lamp{i + 1}/Light"] = {"transform": {"position": P(0, -0.25 - 1.2 * reach + inset),
                                                     "scale": [r(width), r(reach), 1]}}
     n["overrides"] = over
     L.add(n)
-    L.add(node(name + "Plate", pos=(x + 0.02 * sign, cy), rot=90, comps=[
+    L.add(node(name + "Plate", pos=(x + (0.02 + inset) * sign, cy), rot=90, comps=[
         sprite(ART + "lamp_rail.svg", "Props", 1, size=(max(ys) - min(ys) + 0.9, 0.3))]))
     return n
 
@@ -143,7 +145,7 @@ def lv31():
     L.wall("Counter", 1.6, 1.0, 5.8, 0.5)
     pillar(L, "Pillar", -1.3, 1.0, 0.6, 2.4)
     L.prop("CounterTop", ART + "counter.svg", 2.7, 2.1, order=1, scale=0.9)
-    wall_lamps(L, "Lamps", -4.3, (3.9, 4.2, 4.5), reach=0.9)
+    wall_lamps(L, "Lamps", -4.3, (3.9, 4.2, 4.5), reach=0.9, inset=0.15)
     L.prop("Clock", ART + "wall_clock.svg", 0.2, 4.8, order=0, scale=0.9)
     L.prop("Ropes", ART + "stanchion.svg", 1.4, -6.0, order=0)
     L.prop("Plant", "sprites/house/plant.svg", 3.9, -5.55, scale=0.8, order=1)
