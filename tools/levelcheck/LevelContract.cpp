@@ -1,6 +1,7 @@
 #include "LevelContract.h"
 
 #include <cmath>
+#include <set>
 
 #include "level/CatchPose.h"
 #include "level/DragHand.h"
@@ -44,6 +45,20 @@ void All(GameObject* go, std::vector<GameObject*>& out) {
     Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i)
         All(t->GetChild(i)->gameObject(), out);
+}
+
+// The pictures a lose pose draws the catcher with, on the hero: the dog at his leg, the fish at
+// his hand, the seal's bite, the harbour's piranha on his arm, the guard holding his collar.
+const char* kCatcherPictures[] = {"sprites/hero/lose_bitten.svg", "sprites/hero/lose_bitten_fish.svg",
+                                  "sprites/ice/lose_seal.svg", "sprites/traps/piranha_2.svg",
+                                  "sprites/traps/guard.svg"};
+
+bool DrawsCatcher(GameObject* pose) {
+    for (SpriteRenderer* s : pose->GetComponentsInChildren<SpriteRenderer>(true))
+        if (s->sprite)
+            for (const char* p : kCatcherPictures)
+                if (s->sprite->path == p) return true;
+    return false;
 }
 
 bool IsTrapTag(const GameObject* go) {
@@ -182,6 +197,7 @@ void CheckContract(const std::string& file, const nlohmann::json& text, GameObje
             if (auto* ml = h->hand->gameObject()->GetComponent<ManagerLight>())
                 lethalLayers |= ml->layer.value;
     }
+    std::set<const CatchPose*> checkedReplaces;
     for (GameObject* go : objects) {
         if (go->GetComponent<DragHand>() || go->GetComponentInParent<DragHand>()) continue;
         bool hasCollider = !go->GetComponents<Collider>().empty();
@@ -195,11 +211,23 @@ void CheckContract(const std::string& file, const nlohmann::json& text, GameObje
             breach(go, "can end the level but names no lose pose (CatchPose)");
             continue;
         }
-        bool known = false;
+        GameObject* shownPose = nullptr;
         for (auto& p : lc->catchPoses)
-            known = known || (p && p->name == pose);
-        if (!known)
+            if (p && p->name == pose) shownPose = p.get();
+        if (!shownPose)
             breach(go, "names the lose pose \"" + pose + "\", which is not in LevelContent.catchPoses");
+        // A pose that draws the catcher on the hero takes the trap's own picture of it off the
+        // scene, else the fish or the dog is on screen twice. Said once per CatchPose.
+        const CatchPose* by = CatchPose::Of(go);
+        if (shownPose && by && DrawsCatcher(shownPose) && checkedReplaces.insert(by).second) {
+            bool replaces = false;
+            for (auto& part : by->replaces)
+                replaces = replaces || part;
+            if (!replaces)
+                breach(by->gameObject(), "its lose pose \"" + pose +
+                                             "\" draws the catcher on the hero, but CatchPose.replaces "
+                                             "names none of the trap's own pictures of it");
+        }
         // The second and third lose variants show a pose of their own; the named pose hides it only
         // when it is one of the catch poses, else two heroes stand on screen.
         bool second =

@@ -133,6 +133,47 @@ TEST(LevelChecker, NamesEachBreachWithItsObject) {
     }
 }
 
+// Which catch poses must take the trap's own picture of the catcher away: only those whose pose
+// draws one (itself or a part of it), and any picture named is enough.
+TEST(LevelChecker, APoseThatDrawsTheCatcherReplacesTheTrapsPicture) {
+    struct Case {
+        const char* poseSprite;
+        bool onAPart;
+        json replaces;
+        bool breach;
+    } cases[] = {
+        {"sprites/hero/lose_bitten.svg", false, nullptr, true},
+        {"sprites/hero/lose_bitten.svg", false, json::array(), true},
+        {"sprites/hero/lose_bitten.svg", false, json::array({"Hound"}), false},
+        {"sprites/traps/piranha_2.svg", true, nullptr, true},
+        {"sprites/traps/piranha_2.svg", true, json::array({"Hound"}), false},
+        {"sprites/hero/lose_hurt.svg", false, nullptr, false}, // a sore hand draws no catcher
+    };
+    for (auto& c : cases) {
+        json j = MiniLevel();
+        json picture = {{"type", "SpriteRenderer"}, {"sprite", c.poseSprite}};
+        json pose = {{"name", "OwnPose"}, {"active", false}};
+        if (c.onAPart)
+            pose["children"] = json::array({{{"name", "Fish"}, {"components", json::array({picture})}}});
+        else
+            pose["components"] = json::array({picture});
+        j["children"].push_back(pose);
+        j["components"][0]["catchPoses"] = json::array({"OwnPose"});
+        json catchPose = {{"type", "CatchPose"}, {"pose", "OwnPose"}};
+        if (!c.replaces.is_null()) catchPose["replaces"] = c.replaces;
+        j["children"].push_back(
+            {{"name", "Hound"},
+             {"tag", "Player"},
+             {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}, catchPose})}});
+        auto b = Breaches(j);
+        EXPECT_EQ(Has(b, "mini.json: Hound: its lose pose \"OwnPose\" draws the catcher on the hero"),
+                  c.breach)
+            << c.poseSprite << " replaces " << c.replaces.dump() << ": "
+            << (b.empty() ? "no breach" : b.front());
+        EXPECT_EQ(b.size(), c.breach ? 1u : 0u) << c.poseSprite << ": " << (b.empty() ? "" : b.front());
+    }
+}
+
 TEST(LevelChecker, AStraightDragWinsAnOpenLevelButNotAWalledOne) {
     {
         LevelRunner run;
