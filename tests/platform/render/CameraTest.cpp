@@ -105,4 +105,26 @@ TEST(ScreenWithoutWindow, ReportsConfiguredSize) {
     EXPECT_FLOAT_EQ(cam->pixelsPerUnit(), 60.0f); // 60 px per unit at 540 × 960
 }
 
+// A picture wholly outside the view is not made for it: the share picture's copy stands off to the
+// side of the level and must cost the main camera nothing. One reaching into the view is drawn.
+TEST_F(CameraSpace, PicturesWhollyOutOfViewAreNotRasterised) {
+    struct Case {
+        Vector3 at;
+        bool drawn;
+    } cases[] = {{{0, 0, 0}, true},
+                 {{40, 0, 0}, false},
+                 {{-40, 3, 0}, false},
+                 {{0, 30, 0}, false},
+                 {{4.5f, 0, 0}, true}}; // the view is 9 units wide: this one straddles its edge
+    for (const Case& c : cases) {
+        auto sprite = Sprite::LoadFile(DataPath("box.svg"));
+        ASSERT_NE(sprite, nullptr);
+        SpriteRenderer* sr = AddSprite("Box", sprite, c.at);
+        const uint64_t before = Sprite::drawTimeRasterisations();
+        Frame();
+        EXPECT_EQ(Sprite::drawTimeRasterisations() > before, c.drawn) << c.at.x << ", " << c.at.y;
+        Scene::DestroyImmediate(sr->gameObject());
+    }
+}
+
 } // namespace
