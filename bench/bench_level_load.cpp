@@ -95,31 +95,16 @@ struct Game {
             host->Frame(kStep); // the previous level's unload lands
         return c;
     }
-    // Worst frame of a change to `level` with its art prepared first (the worker's time behind
-    // the popup is not a frame of the game's).
-    Cost PreparedChange(int level) {
+    // Worst frame of a change to `level` with its art prepared first. From the win popup the
+    // worker's time behind the popup is not a frame of the game's; picked from the list, the load
+    // comes after the screen's half-second fade, played at a window's pace, ready or not.
+    Cost PreparedChange(int level, bool afterFade = false) {
         Cost worst = Timed([&] {
             GameController::instance->PrepareLevel(level);
             host->Frame(kStep);
         });
-        Sprite::WaitForPreparedRasters();
-        worst.Max(Timed([&] {
-            GameController::instance->LoadLevel(level);
-            host->Frame(kStep);
-        }));
-        for (int i = 0; i < 3; ++i)
-            worst.Max(Timed([&] { host->Frame(kStep); }));
-        return worst;
-    }
-    // Worst frame of picking `level` from the list: its art is prepared at the tap and the load
-    // comes after the screen's half-second fade, whether or not the worker is done by then.
-    Cost PickedFromList(int level) {
-        Cost worst = Timed([&] {
-            GameController::instance->PrepareLevel(level);
-            host->Frame(kStep);
-        });
-        // The fade's frames at a window's pace: the worker has the fade's wall time, as in play.
-        for (int i = 0; i < kFadeFrames; ++i) {
+        if (!afterFade) Sprite::WaitForPreparedRasters();
+        for (int i = 0; afterFade && i < kFadeFrames; ++i) {
             const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
             worst.Max(Timed([&] { host->Frame(kStep); }));
             std::this_thread::sleep_until(due);
@@ -163,7 +148,7 @@ void Sweep(benchmark::State& state, Change how) {
         for (int level = 1; level <= last; ++level) {
             Cost c = how == Change::Prepared     ? g.PreparedChange(level)
                      : how == Change::Unprepared ? g.Load(level)
-                                                 : g.PickedFromList(level);
+                                                 : g.PreparedChange(level, true);
             sum += c.wall;
             sumCpu += c.cpu;
             if (c.wall > worst) worst = c.wall, worstLevel = level;
