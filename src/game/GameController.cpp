@@ -61,6 +61,7 @@ bool GameController::LevelWon() const {
 
 void GameController::SkipPastCurrentLevel() {
     currentLevelID = StoreProgressPast(currentLevelID);
+    PrepareLevel(currentLevelID); // its pictures are made while the screen fades to it
 }
 
 void GameController::SetShareListener(

@@ -44,7 +44,7 @@ class LevelFlow {
     /// Stores what winning the loaded level earns (once per loaded level).
     virtual void RecordWin() = 0;
     /// A skip was granted: the current level counts as passed in the store and the next one
-    /// becomes current.
+    /// becomes current; its pictures start being prepared for the load after the fade.
     virtual void SkipPastCurrentLevel() = 0;
     virtual void CapturePose2WhenWin() = 0;
     /// Tells the share picture's sender who hears how sharing went.

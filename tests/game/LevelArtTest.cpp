@@ -162,6 +162,15 @@ TEST_F(LevelArt, ALevelPickedFromTheListIsPreparedBehindTheFade) {
     EXPECT_EQ(Sprite::drawTimeRasterisations(), drawn);
 }
 
+TEST_F(LevelArt, ASkipPreparesTheLevelItSkipsTo) {
+    const size_t before = Files();
+    h.gc()->SkipPastCurrentLevel();
+    EXPECT_EQ(h.gc()->currentLevelID, 5);
+    h.Frame();
+    Sprite::WaitForPreparedRasters();
+    EXPECT_EQ(Files(), before + 3);
+}
+
 TEST_F(LevelArt, AWinPreparesTheNextLevelAndAMissingOneNothing) {
     const size_t before = Files();
     h.gc()->DoWin();
