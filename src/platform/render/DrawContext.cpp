@@ -1,5 +1,4 @@
 #include "platform/render/DrawContext.h"
-#include <algorithm>
 
 #include <cmath>
 
@@ -391,17 +390,12 @@ void DrawContext::DrawSprite(Sprite& sprite, const Matrix4x4& m, Color color, bo
     if (flipY) y0 = -y0, y1 = -y1;
     Vector3 corners[4] = {m.MultiplyPoint({x0, y0, 0}), m.MultiplyPoint({x1, y0, 0}),
                           m.MultiplyPoint({x1, y1, 0}), m.MultiplyPoint({x0, y1, 0})};
-    const Vector2 p[4] = {WorldToPixel(corners[0]), WorldToPixel(corners[1]), WorldToPixel(corners[2]),
-                          WorldToPixel(corners[3])};
     // A picture wholly outside the view (the share picture's copy, off to the side of the level,
-    // for the main camera) is neither rasterised nor walked. The margin covers outlines.
-    constexpr float kMargin = 64;
-    const auto [minX, maxX] = std::minmax({p[0].x, p[1].x, p[2].x, p[3].x});
-    const auto [minY, maxY] = std::minmax({p[0].y, p[1].y, p[2].y, p[3].y});
-    if (maxX < -kMargin || maxY < -kMargin || minX > viewW_ + kMargin || minY > viewH_ + kMargin) return;
+    // for the main camera) is not rasterised for it either: DrawQuad would only drop it.
+    if (OffView(corners, DrawSpace::World, material ? material->outlineWidth : 0.0f)) return;
     // Size on screen decides the raster size of vector sprites.
-    Vector2 e0 = p[1] - p[0];
-    Vector2 e1 = p[3] - p[0];
+    Vector2 e0 = WorldToPixel(corners[1]) - WorldToPixel(corners[0]);
+    Vector2 e1 = WorldToPixel(corners[3]) - WorldToPixel(corners[0]);
     Rect uv;
     auto tex = sprite.TextureFor(e0.magnitude(), e1.magnitude(), uv);
     if (!tex) return;
@@ -410,6 +404,7 @@ void DrawContext::DrawSprite(Sprite& sprite, const Matrix4x4& m, Color color, bo
 
 void DrawContext::DrawSpriteQuad(Sprite& sprite, const Vector3 corners[4], Color color, DrawSpace space,
                                  const Material* material) {
+    if (OffView(corners, space, material ? material->outlineWidth : 0.0f)) return;
     Vector2 e0{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
     Vector2 e1{corners[3].x - corners[0].x, corners[3].y - corners[0].y};
     float scale = space == DrawSpace::World ? ppu_ : 1.0f;
