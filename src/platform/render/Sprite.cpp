@@ -175,6 +175,14 @@ std::string CacheFile(const std::string& dir, uint64_t hash, int w, int h) {
     return dir + name;
 }
 
+// The SVG document `text` drawn at w x h (its aspect kept), or null.
+SDL_Surface* RasteriseSvg(const std::string& text, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    return surf;
+}
+
 // The picture's own size is in the header: the rasteriser keeps the SVG's aspect, so it may come
 // out a pixel off the size the file is named after. Read straight into the texture's pixels.
 std::shared_ptr<Texture> ReadRaster(const std::string& file, int w, int h) {
@@ -257,25 +265,12 @@ std::shared_ptr<Texture> PrepareOne(const Sprite::RasterRequest& r, const Raster
     const std::string file = CacheFile(cache.dir, ContentHash(text), r.width, r.height);
     std::shared_ptr<Texture> t = ReadRaster(file, r.width, r.height);
     if (!t) {
-        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-        SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, r.width, r.height) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        SDL_Surface* surf = RasteriseSvg(text, r.width, r.height);
         if (!surf) return nullptr;
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+        t = Texture::FromSurface(surf);
         SDL_FreeSurface(surf);
-        if (!conv) return nullptr;
-        if (conv->w > 0 && conv->h > 0) {
-            t = std::make_shared<Texture>(conv->w, conv->h);
-            uint8_t* px = t->mutablePixels().data();
-            SDL_LockSurface(conv);
-            for (int y = 0; y < conv->h; ++y)
-                std::memcpy(px + size_t(y) * conv->w * 4,
-                            static_cast<uint8_t*>(conv->pixels) + y * conv->pitch, size_t(conv->w) * 4);
-            SDL_UnlockSurface(conv);
-            WriteRaster(cache, file, conv->w, conv->h, px);
-        }
-        SDL_FreeSurface(conv);
-        if (!t) return nullptr;
+        if (!t || t->width() <= 0 || t->height() <= 0) return nullptr;
+        WriteRaster(cache, file, t->width(), t->height(), t->pixels().data());
     }
     t->Opaque();
     t->VisibleBlock();
@@ -522,9 +517,7 @@ std::shared_ptr<Texture> Sprite::Raster(float pixelWidth, float pixelHeight, Rec
         }
         if (!t) {
             ++g_drawTimeRasterisations;
-            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-            surf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-            if (rw) SDL_RWclose(rw);
+            surf = RasteriseSvg(text, w, h);
             if (!surf) {
                 failed_ = true;
                 Log::Error("cannot rasterise " + svgPath_ + ": " + IMG_GetError());
