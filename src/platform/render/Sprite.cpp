@@ -331,31 +331,33 @@ struct RasterWorker {
         wake.notify_all();
         return true;
     }
+    using Pictures = std::map<Sprite::RasterRequest, std::shared_ptr<Texture>>;
+    // Under the lock: what was made and not taken moves to `made` and `madeLate` (freed by the
+    // caller once the lock is let go; sizes asked for while drawing are asked again if still
+    // drawn), and what is being made now will not be kept either.
+    void ForgetMadeLocked(Pictures& made, Pictures& madeLate) {
+        ++generation;
+        made.swap(ready);
+        readyBytes = 0;
+        madeLate.swap(late);
+        lateBytes = 0;
+    }
     void Submit(std::vector<Sprite::RasterRequest> requests, const RasterCache& to) {
-        std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> dropped; // freed outside the lock
+        Pictures dropped, droppedLate;
         {
             std::lock_guard<std::mutex> lk(m);
             jobs.assign(requests.rbegin(), requests.rend());
             cache = to;
-            ++generation;
-            dropped.swap(ready);
-            readyBytes = 0;
-            late.clear(); // asked for again if still drawn
-            lateBytes = 0;
+            ForgetMadeLocked(dropped, droppedLate);
         }
         if (!thread.joinable()) thread = std::thread([this] { Run(); });
         wake.notify_all();
     }
     void Drop() {
-        std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> dropped; // freed outside the lock
-        std::map<Sprite::RasterRequest, std::shared_ptr<Texture>> droppedLate;
+        Pictures dropped, droppedLate;
         std::lock_guard<std::mutex> lk(m);
         jobs.clear();
-        ++generation; // what is being made now is not kept either
-        dropped.swap(ready);
-        readyBytes = 0;
-        droppedLate.swap(late); // asked for again if still drawn
-        lateBytes = 0;
+        ForgetMadeLocked(dropped, droppedLate);
     }
     size_t Count() {
         std::lock_guard<std::mutex> lk(m);
